@@ -1,0 +1,55 @@
+#include "console/console.hh"
+
+namespace dyelist {
+namespace {
+
+// How long one turn of a clock-waiting loop sleeps.
+constexpr double kIdleSeconds = 0.01;
+
+}  // namespace
+
+Console::Console(ConsoleDevices devices)
+    : devices_(devices), keyboard_(devices.terminal, screen_), editor_(screen_, keyboard_) {
+  screen_.SetBellHandler([this] {
+    // The bell sounds after everything drawn before it has been shown.
+    devices_.terminal.Present(screen_, /*urgent=*/true);
+    devices_.terminal.Bell();
+  });
+}
+
+void Console::ClearScreen() {
+  screen_.ClearScreen();
+  Drawn();
+}
+
+void Console::Put(std::string_view text) {
+  screen_.Put(text);
+  Drawn();
+}
+
+void Console::PutLine(std::string_view text) {
+  screen_.PutLine(text);
+  Drawn();
+}
+
+void Console::TabTo(int n) {
+  screen_.TabTo(n);
+  Drawn();
+}
+
+void Console::PutNumber(float value) {
+  screen_.PutNumber(value);
+  Drawn();
+}
+
+void Console::PlayTune(std::string_view notes) {
+  Flush();
+  devices_.tones.Play(tune_.Parse(notes));
+}
+
+void Console::Idle() {
+  Flush();
+  devices_.clock.Sleep(kIdleSeconds);
+}
+
+}  // namespace dyelist

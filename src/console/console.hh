@@ -1,0 +1,72 @@
+#pragma once
+// The console as the program's screens use it: the text screen, the keyboard and line editor,
+// the clock and the tone generator. Every operation goes through here, so a screen can be
+// driven by scripted keys and checked cell by cell in a test.
+
+#include <string>
+#include <string_view>
+
+#include "console/devices.hh"
+#include "console/keyboard.hh"
+#include "console/line_editor.hh"
+#include "console/screen.hh"
+#include "console/tune.hh"
+
+namespace dyelist {
+
+struct ConsoleDevices {
+  Terminal& terminal;
+  Clock& clock;
+  ToneDevice& tones;
+};
+
+class Console {
+ public:
+  explicit Console(ConsoleDevices devices);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Screen.
+  void SetColour(int foreground) { screen_.SetColour(foreground); }
+  void SetColour(int foreground, int background) { screen_.SetColour(foreground, background); }
+  void MoveCursor(int row, int column) { screen_.MoveCursor(row, column); }
+  void ClearScreen();
+  void Put(std::string_view text);
+  void PutLine(std::string_view text);
+  void TabTo(int n);
+  void PutNumber(float value);
+
+  // Keyboard.
+  std::string PollKey() { return keyboard_.PollKey(); }
+  void AssignSoftKey(int key, std::string_view text) { keyboard_.AssignSoftKey(key, text); }
+  std::string ReadItem(std::string_view prompt) { return editor_.ReadItem(prompt); }
+  std::string ReadLine() { return editor_.ReadLine(); }
+
+  // Sound and clock.
+  void PlayTune(std::string_view notes);
+  float SecondsSinceMidnight() { return devices_.clock.SecondsSinceMidnight(); }
+  // Shows the frame and lets a moment pass: the body of a loop that waits on the clock.
+  void Idle();
+
+  // Files and printer.
+  void CloseAllFiles() {}
+  void ResetFiles() {}
+
+  // Shows the screen as it stands now.
+  void Flush() { devices_.terminal.Present(screen_, /*urgent=*/true); }
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Keyboard& keyboard() { return keyboard_; }
+
+ private:
+  void Drawn() { devices_.terminal.Present(screen_, /*urgent=*/false); }
+
+  ConsoleDevices devices_;
+  Screen screen_;
+  Keyboard keyboard_;
+  LineEditor editor_;
+  TuneParser tune_;
+};
+
+}  // namespace dyelist

@@ -1,0 +1,27 @@
+#pragma once
+// Code page 437: the single-byte character set of every screen, file and key of the program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dyelist {
+
+// The Unicode code point that shows the glyph of a code page 437 byte. Code 0 maps to U+0020
+// (it shows blank); 255 maps to U+00A0, the no-break space.
+char32_t Cp437ToUnicode(std::uint8_t code);
+
+// The code page 437 byte whose glyph is `cp`, if there is one.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t cp);
+
+// A printable ASCII stand-in for a code page 437 byte, for terminals whose locale is not UTF-8.
+char Cp437ToAscii(std::uint8_t code);
+
+// Appends the UTF-8 encoding of `cp` to `out`.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// A code page 437 text converted to UTF-8, glyph by glyph (used for file names).
+std::string Cp437ToUtf8(std::string_view text);
+
+}  // namespace dyelist

@@ -1,0 +1,60 @@
+#pragma once
+// The host devices the console model drives. The real ones live in the terminal front end; tests
+// use scripted and recording ones.
+
+#include <optional>
+#include <vector>
+
+#include "console/keys.hh"
+
+namespace dyelist {
+
+class Screen;
+
+// The terminal: shows frames, rings the bell, delivers keys.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Shows the screen. A non-urgent frame may be skipped to keep the frame rate bounded; an
+  // urgent one (before a wait, at the end) is always drawn.
+  virtual void Present(const Screen& screen, bool urgent) = 0;
+
+  // Sounds the terminal's bell once, after the frame shown so far.
+  virtual void Bell() = 0;
+
+  // The next key, waiting up to `timeout_ms` (0: do not wait; negative: wait for ever).
+  virtual std::optional<Key> ReadKey(int timeout_ms) = 0;
+};
+
+// The host's local clock.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Hours*3600 + minutes*60 + seconds + hundredths/100 of the local time.
+  virtual float SecondsSinceMidnight() = 0;
+
+  // Lets time pass while a loop waits on the clock.
+  virtual void Sleep(double seconds) = 0;
+};
+
+// One note of a tune: a tone of `frequency_hz` for `sound_seconds`, then silence.
+struct Note {
+  double frequency_hz = 0;
+  double sound_seconds = 0;
+  double silent_seconds = 0;
+
+  friend bool operator==(const Note&, const Note&) = default;
+};
+
+// The tone generator.
+class ToneDevice {
+ public:
+  virtual ~ToneDevice() = default;
+
+  // Plays the notes in order and returns when the last has been heard.
+  virtual void Play(const std::vector<Note>& notes) = 0;
+};
+
+}  // namespace dyelist

@@ -1,0 +1,70 @@
+#include "console/keyboard.hh"
+
+#include "console/screen.hh"
+
+namespace dyelist {
+namespace {
+
+// A menu polls in a tight loop; after the first empty poll each further one waits this long for
+// a key, so that an idle menu does not spin the processor.
+constexpr int kIdlePollMs = 10;
+constexpr std::size_t kSoftKeyLength = 15;
+
+}  // namespace
+
+Keyboard::Keyboard(Terminal& terminal, const Screen& screen)
+    : terminal_(terminal), screen_(screen) {}
+
+std::optional<Key> Keyboard::Take(int timeout_ms) {
+  if (!pending_.empty()) {
+    const std::uint8_t c = pending_.front();
+    pending_.pop_front();
+    return Key::Char(c);
+  }
+  terminal_.Present(screen_, /*urgent=*/true);
+  std::optional<Key> key = terminal_.ReadKey(timeout_ms);
+  if (!key || !key->IsExtended()) return key;
+  const int scan = key->scan;
+  const int index = scan >= scan::kF1 && scan <= scan::kF10 ? scan - scan::kF1
+                    : scan == scan::kF11                    ? 10
+                    : scan == scan::kF12                    ? 11
+                                                            : -1;
+  if (index < 0 || soft_keys_[static_cast<std::size_t>(index)].empty()) return key;
+  for (char c : soft_keys_[static_cast<std::size_t>(index)]) {
+    pending_.push_back(static_cast<std::uint8_t>(c));
+  }
+  const std::uint8_t first = pending_.front();
+  pending_.pop_front();
+  return Key::Char(first);
+}
+
+std::string Keyboard::PollKey() {
+  std::optional<Key> key = Take(empty_polls_ > 0 ? kIdlePollMs : 0);
+  if (!key) {
+    ++empty_polls_;
+    return {};
+  }
+  empty_polls_ = 0;
+  return key->Text();
+}
+
+Key Keyboard::WaitKey() {
+  empty_polls_ = 0;
+  for (;;) {
+    if (std::optional<Key> key = Take(-1)) return *key;
+  }
+}
+
+void Keyboard::AssignSoftKey(int key, std::string_view text) {
+  if (key < 1 || key > 10) return;
+  soft_keys_[static_cast<std::size_t>(key - 1)] = std::string(text.substr(0, kSoftKeyLength));
+  pending_.clear();
+}
+
+void Keyboard::DiscardTypeAhead() {
+  pending_.clear();
+  while (terminal_.ReadKey(0)) {
+  }
+}
+
+}  // namespace dyelist

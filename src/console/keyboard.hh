@@ -1,0 +1,46 @@
+#pragma once
+// The keyboard: PollKey, the soft keys F1-F10 and the pending soft key text.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/devices.hh"
+#include "console/keys.hh"
+
+namespace dyelist {
+
+class Screen;
+
+class Keyboard {
+ public:
+  Keyboard(Terminal& terminal, const Screen& screen);
+
+  // The empty text when no key is waiting; otherwise one key as one character, or character 0
+  // and the scan code. A soft key with text gives its characters one per call.
+  std::string PollKey();
+
+  // Waits for the next key; soft key text comes one character at a time, as if typed.
+  Key WaitKey();
+
+  // Stores the first 15 characters of `text` for F1-F10 (key 1-10). Soft key text still pending
+  // from an earlier press is dropped with the old assignment.
+  void AssignSoftKey(int key, std::string_view text);
+
+  // Drops every key already typed and any pending soft key text.
+  void DiscardTypeAhead();
+
+ private:
+  std::optional<Key> Take(int timeout_ms);
+
+  Terminal& terminal_;
+  const Screen& screen_;
+  std::array<std::string, 12> soft_keys_{};
+  std::deque<std::uint8_t> pending_;
+  int empty_polls_ = 0;
+};
+
+}  // namespace dyelist

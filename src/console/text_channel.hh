@@ -1,0 +1,36 @@
+#pragma once
+// An output destination with a running column: the screen, the printer and each output file.
+
+#include <string_view>
+
+namespace dyelist {
+
+class TextChannel {
+ public:
+  virtual ~TextChannel() = default;
+
+  // Writes `text` without a line end, after the room check: when the text is longer than the
+  // room left on the line and the running column is not 1, a line end comes first. The check is
+  // made once for the whole text. Channels without a line width never break a line.
+  void Put(std::string_view text);
+
+  // `Put(text)` and then a line end.
+  void PutLine(std::string_view text);
+
+  // Writes spaces up to column n (modulo the line width, if any), after a line end when the
+  // running column is already past it. Values below 1 count as 1.
+  void TabTo(int n);
+
+  // The running column, 1 at the start of a line.
+  virtual int Column() const = 0;
+
+  // The line width, or 0 for a channel that has none.
+  virtual int LineWidth() const = 0;
+
+ protected:
+  // Writes the bytes of `text` as they are, without the room check.
+  virtual void Write(std::string_view text) = 0;
+  virtual void LineEnd() = 0;
+};
+
+}  // namespace dyelist

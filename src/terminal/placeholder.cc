@@ -1,0 +1,1 @@
+// The terminal front end lives here.

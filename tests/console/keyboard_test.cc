@@ -1,0 +1,65 @@
+#include "console/keyboard.hh"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_devices.hh"
+
+namespace dyelist {
+namespace {
+
+using testing::TestRig;
+
+TEST(PollKey, OrdinaryAndExtendedKeys) {
+  TestRig rig;
+  rig.terminal.Type("a");
+  rig.terminal.PressExtended(scan::kUp);
+  rig.terminal.PressExtended(scan::kF10);
+  EXPECT_EQ(rig.con.PollKey(), "a");
+  EXPECT_EQ(rig.con.PollKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(rig.con.PollKey(), std::string("\0\x44", 2));  // F10 without soft key text
+  EXPECT_EQ(rig.con.PollKey(), "");
+}
+
+TEST(PollKey, F10SoftKeyGivesMarkerThenEnterThenNothing) {
+  TestRig rig;
+  rig.con.AssignSoftKey(10, kQuitMarker + "\r");
+  rig.terminal.PressExtended(scan::kF10);
+  EXPECT_EQ(rig.con.PollKey(), kQuitMarker);
+  EXPECT_EQ(rig.con.PollKey(), "\r");
+  EXPECT_EQ(rig.con.PollKey(), "");
+}
+
+TEST(PollKey, PendingSoftKeyTextComesBeforeLaterKeys) {
+  TestRig rig;
+  rig.con.AssignSoftKey(3, "xyz");
+  rig.terminal.PressExtended(scan::kF1 + 2);
+  rig.terminal.Type("q\r");
+  EXPECT_EQ(rig.con.PollKey(), "x");
+  // The rest of the text goes to whichever read comes next, here the line editor.
+  EXPECT_EQ(rig.con.ReadLine(), "yzq");
+}
+
+TEST(AssignSoftKey, KeepsFifteenCharactersAndDropsPendingText) {
+  TestRig rig;
+  rig.con.AssignSoftKey(1, "0123456789ABCDEFGH");
+  rig.terminal.PressExtended(scan::kF1);
+  std::string typed;
+  for (int i = 0; i < 3; ++i) typed += rig.con.PollKey();
+  EXPECT_EQ(typed, "012");
+  rig.con.AssignSoftKey(10, kQuitMarker + "\r");
+  EXPECT_EQ(rig.con.PollKey(), "");
+  rig.terminal.PressExtended(scan::kF1);
+  std::string all;
+  for (std::string k = rig.con.PollKey(); !k.empty(); k = rig.con.PollKey()) all += k;
+  EXPECT_EQ(all, "0123456789ABCDE");
+}
+
+TEST(AssignSoftKey, OnlyKeysOneToTenCanBeAssigned) {
+  TestRig rig;
+  rig.con.AssignSoftKey(11, "x");
+  rig.terminal.PressExtended(scan::kF11);
+  EXPECT_EQ(rig.con.PollKey(), std::string("\0\x85", 2));
+}
+
+}  // namespace
+}  // namespace dyelist

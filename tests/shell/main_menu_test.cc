@@ -1,0 +1,94 @@
+#include "shell/main_menu.hh"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_devices.hh"
+#include "support/screen_text.hh"
+
+namespace dyelist {
+namespace {
+
+using testing::CellsAre;
+using testing::TestRig;
+using testing::TextIs;
+
+constexpr const char* kItem[] = {
+    "       MAKE ANSI COLOR FILE       ",
+    "     MAKE WILDCAT! COLOR FILE     ",
+    " INCLUDE MY BBS IN THE NEXT ISSUE ",
+};
+
+int Highlighted(const Screen& s) {
+  int found = 0;
+  for (int item = 1; item <= 3; ++item) {
+    const int row = 10 + 2 * item;
+    if (TextIs(s, row, 23, kItem[item - 1], 1, 7)) {
+      EXPECT_EQ(found, 0) << "two items highlighted";
+      found = item;
+    } else {
+      EXPECT_TRUE(TextIs(s, row, 23, kItem[item - 1], 7, 1)) << "item " << item;
+    }
+  }
+  return found;
+}
+
+TEST(StartUp, DrawsInstructionsAndHighlightsItemOne) {
+  TestRig rig;
+  EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt);
+  const Screen& s = rig.con.screen();
+  EXPECT_TRUE(TextIs(s, 9, 14, "USE <SPACEBAR> OR CURSOR KEYS TO HIGHLIGHT SELECTION", 14, 1));
+  EXPECT_TRUE(TextIs(s, 10, 26, "THEN  PRESS <ENTER> TO BEGIN", 14, 1));
+  EXPECT_EQ(Highlighted(s), 1);
+  EXPECT_EQ(s.Foreground(), 1);
+  EXPECT_EQ(s.Background(), 7);
+  EXPECT_EQ(rig.program.listing_count, 0);
+}
+
+TEST(MainMenu, KeysMoveTheHighlight) {
+  const Key down = Key::Extended(scan::kDown);
+  const Key up = Key::Extended(scan::kUp);
+  const Key space = Key::Char(' ');
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int item;
+    int fg, bg;  // colours left by the drawing
+  } cases[] = {
+      {"down", {down}, 2, 7, 1},
+      {"down down", {down, down}, 3, 1, 7},
+      {"down wraps", {down, down, down}, 1, 1, 7},
+      {"up wraps", {up}, 3, 1, 7},
+      {"up up", {up, up}, 2, 7, 1},
+      {"space is down", {space, space}, 3, 1, 7},
+      {"ignored keys",
+       {Key::Extended(scan::kLeft), Key::Extended(scan::kRight), Key::Char(27), Key::Char('5'),
+        Key::Char('x')},
+       1,
+       1,
+       7},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    for (Key k : c.keys) rig.terminal.Press(k);
+    EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt) << c.name;
+    EXPECT_EQ(Highlighted(rig.con.screen()), c.item) << c.name;
+    EXPECT_EQ(rig.con.screen().Foreground(), c.fg) << c.name;
+    EXPECT_EQ(rig.con.screen().Background(), c.bg) << c.name;
+  }
+}
+
+TEST(MainMenu, F10InEveryStateShowsTheQuitScreen) {
+  for (int downs = 0; downs < 3; ++downs) {
+    TestRig rig;
+    for (int i = 0; i < downs; ++i) rig.terminal.PressExtended(scan::kDown);
+    rig.terminal.PressExtended(scan::kF10);
+    EXPECT_EQ(rig.Run(Step::To(StartUp)), 0);
+    const Screen& s = rig.con.screen();
+    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(CellsAre(s, row, 1, 80, ' ', 7, 0)) << row;
+    EXPECT_EQ(s.CursorRow(), 3);
+    EXPECT_EQ(s.Column(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace dyelist

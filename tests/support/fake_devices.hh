@@ -1,0 +1,75 @@
+#pragma once
+// Devices for driving the console from a test: scripted keys, a clock that only moves when told,
+// a tone player that records tunes.
+
+#include <deque>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/console.hh"
+#include "console/devices.hh"
+#include "shell/program.hh"
+
+namespace dyelist::testing {
+
+// Thrown when the program waits for a key that the script does not have.
+struct ScriptExhausted : std::exception {
+  const char* what() const noexcept override { return "the key script ran out"; }
+};
+
+class ScriptedTerminal : public Terminal {
+ public:
+  // Queues each byte of `chars` as an ordinary key.
+  void Type(std::string_view chars);
+  void Press(Key key) { keys_.push_back(key); }
+  void PressExtended(std::uint8_t scan) { keys_.push_back(Key::Extended(scan)); }
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  void Present(const Screen& screen, bool urgent) override;
+  void Bell() override { ++bells; }
+  std::optional<Key> ReadKey(int timeout_ms) override;
+
+  int frames = 0;
+  int urgent_frames = 0;
+  int bells = 0;
+
+ private:
+  std::deque<Key> keys_;
+};
+
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(float start = 43200.0F) : now_(start) {}
+  float SecondsSinceMidnight() override { return now_; }
+  void Sleep(double seconds) override;
+  void Set(float seconds) { now_ = seconds; }
+  double slept = 0;
+
+ private:
+  float now_;
+};
+
+class RecordingTones : public ToneDevice {
+ public:
+  void Play(const std::vector<Note>& notes) override { tunes.push_back(notes); }
+  std::vector<std::vector<Note>> tunes;
+};
+
+// A console on fake devices, and the program state on it.
+struct TestRig {
+  TestRig() : con({terminal, clock, tones}), program(con) {}
+
+  ScriptedTerminal terminal;
+  FakeClock clock;
+  RecordingTones tones;
+  Console con;
+  Program program;
+
+  // Runs steps from `first` until the program ends (its status) or waits for a key the script
+  // does not have (nothing).
+  std::optional<int> Run(Step first);
+};
+
+}  // namespace dyelist::testing
