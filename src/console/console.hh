@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "console/devices.hh"
+#include "console/input_file.hh"
+#include "console/program_exit.hh"
 #include "console/keyboard.hh"
 #include "console/line_editor.hh"
 #include "console/screen.hh"
@@ -48,9 +50,18 @@ class Console {
   // Shows the frame and lets a moment pass: the body of a loop that waits on the clock.
   void Idle();
 
-  // Files and printer.
-  void CloseAllFiles() {}
-  void ResetFiles() {}
+  // Files and printer. `statement` identifies the operation in the error report; reads, writes
+  // and the closing of an open file are reported by the statement that opened it.
+  InputFile& OpenForInput(std::string_view name, int statement);
+  TextChannel& OpenForOutput(std::string_view name, int statement);
+  TextChannel& Printer();
+  void CloseAllFiles();
+  void ResetFiles();
+
+  // Ends the run through the error report (throws DeviceError).
+  [[noreturn]] void FatalError(std::string_view message, int statement);
+  // Writes the error report, closes all files, waits for a key; returns the exit status.
+  int ReportFatalError(const DeviceError& error);
 
   // Shows the screen as it stands now.
   void Flush() { devices_.terminal.Present(screen_, /*urgent=*/true); }

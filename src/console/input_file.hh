@@ -1,0 +1,20 @@
+#pragma once
+// An open text file being read line by line.
+
+#include <string>
+
+namespace dyelist {
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+
+  // The next line without its line end; ends the run with "Input past end of file" (a
+  // DeviceError) when no byte is left.
+  virtual std::string ReadFileLine() = 0;
+
+  // True when no further byte can be read.
+  virtual bool AtEndOfFile() = 0;
+};
+
+}  // namespace dyelist
