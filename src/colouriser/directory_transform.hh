@@ -1,0 +1,30 @@
+#pragma once
+// The line-by-line transformation of the directory text into a colour file.
+//
+// The directory has a fixed layout: a preamble, a title line found by its key, seven header
+// lines, an opening separator, the listing records and a fifteen-line trailer. Each position has
+// its own rule that cuts the line at fixed columns and inserts colour codes between the pieces.
+
+#include <functional>
+
+#include "colouriser/colour_set.hh"
+#include "console/input_file.hh"
+#include "console/text_channel.hh"
+
+namespace dyelist {
+
+enum class TransformResult {
+  kCompleted,    // the credit line has been written; nothing after the trailer was read
+  kNoTitleLine,  // the source ended during the key search; only the header line was written
+};
+
+// Reads `source` from its start and writes the colour file to `colour_file` in the flavour of
+// `codes`, adding the number of listing records to `listing_count`. `progress_step` is called
+// right after each line read before the trailer (the trailer marker included), before the line
+// is tested or written. Neither file is closed. A read past the end of the source ends the run
+// through the InputFile's error; what was written before stays written.
+TransformResult TransformDirectory(InputFile& source, TextChannel& colour_file,
+                                   const ColourCodes& codes, int& listing_count,
+                                   const std::function<void()>& progress_step);
+
+}  // namespace dyelist
