@@ -8,9 +8,10 @@ void ScriptedTerminal::Type(std::string_view chars) {
   for (char c : chars) keys_.push_back(Key::Char(static_cast<std::uint8_t>(c)));
 }
 
-void ScriptedTerminal::Present(const Screen&, bool urgent) {
+void ScriptedTerminal::Present(const Screen& screen, bool urgent) {
   ++frames;
   if (urgent) ++urgent_frames;
+  if (on_present) on_present(screen);
 }
 
 std::optional<Key> ScriptedTerminal::ReadKey(int timeout_ms) {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ class ScriptedTerminal : public Terminal {
   int frames = 0;
   int urgent_frames = 0;
   int bells = 0;
+  // Called with every frame presented, to watch what a screen shows while it works.
+  std::function<void(const Screen&)> on_present;
 
  private:
   std::deque<Key> keys_;
