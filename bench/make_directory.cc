@@ -1,0 +1,37 @@
+// Writes a generated directory of about the given size, for timing whole runs.
+// Usage: make_directory FILE --bytes N | --lines N
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "directory_generator.hh"
+
+int main(int argc, char** argv) {
+  if (argc != 4 || (std::string_view(argv[2]) != "--bytes" && std::string_view(argv[2]) != "--lines")) {
+    std::fprintf(stderr, "usage: make_directory FILE --bytes N | --lines N\n");
+    return 2;
+  }
+  const bool by_lines = std::string_view(argv[2]) == "--lines";
+  const std::size_t amount = std::strtoull(argv[3], nullptr, 10);
+  std::FILE* file = std::fopen(argv[1], "wb");
+  if (file == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  // The generator's records average about 58 bytes a line, line end included.
+  const std::size_t record_bytes = by_lines ? amount * 58 : amount;
+  std::size_t lines = 0;
+  const std::size_t records = dyelist::bench::GenerateDirectory(record_bytes, [&](const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fwrite("\r\n", 1, 2, file);
+    ++lines;
+  });
+  if (std::fclose(file) != 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::printf("%zu lines, %zu listings\n", lines, records);
+  return 0;
+}
