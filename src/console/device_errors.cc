@@ -46,6 +46,7 @@ constexpr DeviceErrorRow kRows[] = {
     {ENXIO, kPrinter, "Device unavailable"},
     {ENODEV, kPrinter, "Device unavailable"},
     {ENOTDIR, kPrinter, "Device unavailable"},
+    {EISDIR, kPrinter, "Device unavailable"},
     {ETIMEDOUT, kPrinter, "Device timeout"},
     {ENOSPC, kPrinter, "Out of paper"},
     {EIO, kPrinter, "Device fault"},

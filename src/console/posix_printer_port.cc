@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -33,38 +35,24 @@ constexpr milliseconds kWaitStep{20};
 constexpr int kCommandNotRunnable = 126;
 constexpr int kCommandNotFound = 127;
 
-// Writes one byte with SIGPIPE held back, so that a spooler that has gone away shows as EPIPE
-// instead of ending the program.
-ssize_t WriteHoldingSigpipe(int fd, const std::uint8_t* byte) {
-  sigset_t pipe_only;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  sigset_t before;
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
-  const ssize_t n = ::write(fd, byte, 1);
-  const int error = errno;
-  if (n < 0 && error == EPIPE) {
-    const timespec no_wait{};
-    sigtimedwait(&pipe_only, nullptr, &no_wait);
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  errno = error;
-  return n;
-}
-
 // Writes one byte to a non-blocking handle, waiting up to `limit` for the device to take it.
 // Printer drivers retry a blocking write for ever while the printer is off line, so the wait is
-// ours, and it ends.
-int WriteWithin(int fd, std::uint8_t byte, milliseconds limit) {
+// ours, and it ends. While it waits, `gone` may tell that the reader will never take the byte
+// (0: keep waiting).
+int WriteWithin(int fd, std::uint8_t byte, milliseconds limit,
+                const std::function<int()>& gone = {}) {
   const Clock::time_point deadline = Clock::now() + limit;
   bool said_ready = false;
   for (;;) {
     ThrowIfStopRequested();
-    const ssize_t n = WriteHoldingSigpipe(fd, &byte);
+    const ssize_t n = ::write(fd, &byte, 1);
     if (n == 1) return 0;
     if (n == 0) return ENODEV;  // took nothing and gave no reason
     if (errno == EINTR) continue;
     if (errno != EAGAIN) return errno;
+    if (gone) {
+      if (const int error = gone(); error != 0) return error;
+    }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return ETIMEDOUT;
     const milliseconds step = std::min(kWaitStep, std::chrono::ceil<milliseconds>(deadline - now));
@@ -142,7 +130,8 @@ class DevicePort : public PrinterPort {
 };
 
 // A spooler: /bin/sh -c command with the bytes on its standard input. Its own output is
-// discarded, since it would land on the program's screen.
+// discarded, since it would land on the program's screen. The program keeps the reading end of
+// the pipe too: whatever is still in the pipe when the spooler has ended was never taken.
 class SpoolerPort : public PrinterPort {
  public:
   SpoolerPort(std::string command, milliseconds limit)
@@ -154,41 +143,46 @@ class SpoolerPort : public PrinterPort {
   int Open() override {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
-    const int error = Spawn(ends[0]);
-    ::close(ends[0]);
-    if (error != 0) {
+    if (const int error = Spawn(ends[0]); error != 0) {
+      ::close(ends[0]);
       ::close(ends[1]);
       return error;
     }
+    probe_ = ends[0];
     fd_ = ends[1];
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     return 0;
   }
 
   int Write(std::uint8_t byte) override {
-    const int error = WriteWithin(fd_, byte, limit_);
-    if (error != EPIPE) return error;
-    // The spooler stopped reading: its status says why, if it failed.
-    const int status = Reap(limit_);
-    return status != 0 ? status : EPIPE;
+    // A full pipe whose spooler has ended will never empty: no need to wait for the time limit.
+    return WriteWithin(fd_, byte, limit_, [this] {
+      if (!Ended()) return 0;
+      return status_error_ != 0 ? status_error_ : EPIPE;
+    });
   }
 
   int Close() override {
     ::close(fd_);
     fd_ = -1;
-    if (pid_ <= 0) return 0;
+    int error = 0;
+    if (!Ended()) error = WaitForEnd(limit_);
+    if (error == 0) error = status_error_;
+    if (error == 0 && Unread() > 0) error = EPIPE;  // ended well, but did not take it all
+    ClosePipe();
     // A spooler still busy after the time limit is left to finish on its own; the user is told.
-    const int result = Reap(limit_);
     pid_ = -1;
-    return result;
+    return error;
   }
 
   void Abandon() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGKILL);
-    Reap(limit_);
+    ClosePipe();
+    if (pid_ > 0 && !Ended()) {
+      ::kill(-pid_, SIGKILL);
+      WaitForEnd(limit_);
+    }
     pid_ = -1;
   }
 
@@ -224,26 +218,43 @@ class SpoolerPort : public PrinterPort {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) pid_ = -1;
+    ended_ = false;
+    status_error_ = 0;
     return error;
   }
 
-  // Waits for the spooler to end and turns its status into an error number.
-  int Reap(milliseconds limit) {
+  // True once the spooler has ended; its status is then in status_error_.
+  bool Ended() {
+    if (ended_ || pid_ <= 0) return true;
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      ended_ = true;
+      status_error_ = StatusError(status);
+    } else if (done < 0 && errno != EINTR) {
+      ended_ = true;  // nothing left to wait for
+    }
+    return ended_;
+  }
+
+  int WaitForEnd(milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        pid_ = -1;
-        return StatusError(status);
-      }
-      if (done < 0 && errno != EINTR) {
-        pid_ = -1;
-        return 0;  // nothing left to wait for
-      }
+    while (!Ended()) {
       if (Clock::now() >= deadline) return ETIMEDOUT;
       std::this_thread::sleep_for(milliseconds(5));
     }
+    return 0;
+  }
+
+  int Unread() const {
+    int count = 0;
+    if (probe_ < 0 || ::ioctl(probe_, FIONREAD, &count) != 0) return 0;
+    return count;
+  }
+
+  void ClosePipe() {
+    if (probe_ >= 0) ::close(probe_);
+    probe_ = -1;
   }
 
   static int StatusError(int status) {
@@ -258,7 +269,10 @@ class SpoolerPort : public PrinterPort {
   std::string command_;
   milliseconds limit_;
   int fd_ = -1;
+  int probe_ = -1;
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_error_ = 0;
 };
 
 }  // namespace
