@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "sample_directory.hh"
-#include "scratch_dir.hh"
 #include "shell/main_menu.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
@@ -18,11 +17,8 @@ namespace dyelist {
 namespace {
 
 using testing::Dump;
-using testing::ReadFile;
-using testing::ScratchDir;
 using testing::TestRig;
 using testing::TextIs;
-using testing::WriteFile;
 using namespace testing::sample;
 
 const std::string kAnsiHeader = "\x1b[2J\x1b[1;33;40m\r\n";
@@ -102,6 +98,10 @@ struct Watcher {
     if (done && !done_screen) {
       done_screen = s;
       done_at = rig_.clock.SecondsSinceMidnight();
+      open_files_in_pause = rig_.con.files().OpenFileCount();
+    }
+    if (TextIs(s, 17, 25, "Press any key", 7, 1)) {
+      open_files_at_completion = rig_.con.files().OpenFileCount();
     }
     if (!done && done_screen && !done_left_at) done_left_at = rig_.clock.SecondsSinceMidnight();
     if (rig_.clock.slept > 10) throw std::runtime_error("the pause does not end");
@@ -120,6 +120,7 @@ struct Watcher {
   std::vector<std::string> frames;  // each scanner frame shown, in order
   std::optional<Screen> done_screen;
   std::optional<float> done_at, done_left_at;
+  std::size_t open_files_in_pause = 99, open_files_at_completion = 99;
 
  private:
   TestRig& rig_;
@@ -155,7 +156,6 @@ TEST(ConversionRun, NamePromptOfEachFlavour) {
       {2, {9, 22, "ENTER A NAME FOR YOUR WC! CODE FILE", 14, 1}, OutputMode::kWildcat},
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
     TestRig rig;
     ChooseItem(rig, c.item);
     EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt);
@@ -174,9 +174,8 @@ TEST(ConversionRun, NamePromptOfEachFlavour) {
 
 TEST(ConversionRun, QuitMarkerAtThePromptEndsThroughTheQuitScreen) {
   for (int item : {1, 2}) {
-    ScratchDir dir;
-    WriteFile("WC.ASC", Joined(kSample));
     TestRig rig;
+    rig.dir.Write("WC.ASC", Joined(kSample));
     ChooseItem(rig, item);
     rig.terminal.PressExtended(scan::kF10);
     EXPECT_EQ(rig.Run(Step::To(StartUp)), 0);
@@ -185,13 +184,12 @@ TEST(ConversionRun, QuitMarkerAtThePromptEndsThroughTheQuitScreen) {
       EXPECT_TRUE(testing::CellsAre(s, row, 1, 80, ' ', 7, 0)) << "row " << row;
     }
     EXPECT_EQ(s.CursorRow(), 3);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), {}), 1)
         << "a file was created";
   }
 }
 
 TEST(ConversionRun, NameWithACommaIsTypedAgainBelowTheField) {
-  ScratchDir dir;
   TestRig rig;
   ChooseItem(rig, 1);
   rig.terminal.Type("a,b\r");
@@ -213,9 +211,8 @@ TEST(ConversionRun, CompleteRunOfEachFlavour) {
     const Lines& expected;
   } cases[] = {{1, "OUT.ANS", kSampleAnsi}, {2, "OUT.BBS", kSampleWildcat}};
   for (const auto& c : cases) {
-    ScratchDir dir;
-    WriteFile("WC.ASC", Joined(kSample));
     TestRig rig;
+    rig.dir.Write("WC.ASC", Joined(kSample));
     Watcher watch(rig);
     ChooseItem(rig, c.item);
     rig.terminal.Type(std::string(c.name) + "\r");
@@ -245,14 +242,15 @@ TEST(ConversionRun, CompleteRunOfEachFlavour) {
     std::vector<double> hz;
     for (const Note& note : rig.tones.tunes[0]) hz.push_back(std::round(note.frequency_hz));
     EXPECT_EQ(hz, kTuneHz);
-    EXPECT_EQ(ReadFile(c.name), Joined(c.expected));
+    EXPECT_EQ(watch.open_files_in_pause, 0U);
+    EXPECT_EQ(watch.open_files_at_completion, 2U) << "start-up closes the source and colour file";
+    EXPECT_EQ(rig.dir.Read(c.name), Joined(c.expected));
   }
 }
 
 TEST(ConversionRun, KeyTypedWhileWorkingEndsTheCompletionWaitAndStartsAgain) {
-  ScratchDir dir;
-  WriteFile("WC.ASC", Joined(kSample));
   TestRig rig;
+  rig.dir.Write("WC.ASC", Joined(kSample));
   ChooseItem(rig, 1);
   rig.terminal.Type("OUT.ANS\rx");
   EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt);  // waiting at the menu again
@@ -261,7 +259,7 @@ TEST(ConversionRun, KeyTypedWhileWorkingEndsTheCompletionWaitAndStartsAgain) {
   EXPECT_TRUE(TextIs(rig.con.screen(), 9, 14,
                      "USE <SPACEBAR> OR CURSOR KEYS TO HIGHLIGHT SELECTION", 14, 1));
   EXPECT_EQ(rig.program.listing_count, 0);
-  EXPECT_EQ(ReadFile("OUT.ANS"), Joined(kSampleAnsi));
+  EXPECT_EQ(rig.dir.Read("OUT.ANS"), Joined(kSampleAnsi));
 }
 
 TEST(ConversionRun, PauseLastsMoreThanFourSecondsAcrossMidnightToo) {
@@ -270,9 +268,8 @@ TEST(ConversionRun, PauseLastsMoreThanFourSecondsAcrossMidnightToo) {
     float end_after, end_before;
   } cases[] = {{43200.0F, 43204.0F, 43204.05F}, {86397.0F, 1.0F, 1.05F}};
   for (const auto& c : cases) {
-    ScratchDir dir;
-    WriteFile("WC.ASC", Joined(kSample));
     TestRig rig;
+    rig.dir.Write("WC.ASC", Joined(kSample));
     rig.clock.Set(c.start);
     Watcher watch(rig);
     ChooseItem(rig, 1);
@@ -295,10 +292,9 @@ TEST(ConversionRun, ProgressBlocksFollowTheLinesRead) {
       {1000, 59},  // every 24 lines: 986 read, 41 blocks, the last one again in column 59
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
-    int records = 0;
-    WriteFile("WC.ASC", Joined(DirectoryOfLines(c.lines, &records)));
     TestRig rig;
+    int records = 0;
+    rig.dir.Write("WC.ASC", Joined(DirectoryOfLines(c.lines, &records)));
     Watcher watch(rig);
     ChooseItem(rig, 1);
     rig.terminal.Type("OUT.ANS\r");
@@ -316,9 +312,8 @@ TEST(ConversionRun, ProgressBlocksFollowTheLinesRead) {
 }
 
 TEST(ConversionRun, ScannerSweepsAndRestsAtEachEnd) {
-  ScratchDir dir;
-  WriteFile("WC.ASC", Joined(DirectoryOfLines(81)));
   TestRig rig;
+  rig.dir.Write("WC.ASC", Joined(DirectoryOfLines(81)));
   Watcher watch(rig);
   ChooseItem(rig, 1);
   rig.terminal.Type("OUT.ANS\r");
@@ -340,23 +335,21 @@ TEST(ConversionRun, LongNameAfterWritingMovesToTheNextRow) {
     int row, column;
   } cases[] = {{43, 9, 30}, {44, 10, 1}};
   for (const auto& c : cases) {
-    ScratchDir dir;
-    WriteFile("WC.ASC", Joined(kSample));
-    const std::string name(c.length, 'N');
     TestRig rig;
+    rig.dir.Write("WC.ASC", Joined(kSample));
+    const std::string name(c.length, 'N');
     ChooseItem(rig, 1);
     rig.terminal.Type(name + "\r");
     EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt);
     EXPECT_TRUE(TextIs(rig.con.screen(), c.row, c.column, "WRITING " + name, 14, 1))
         << Dump(rig.con.screen());
-    EXPECT_EQ(ReadFile(name), Joined(kSampleAnsi));
+    EXPECT_EQ(rig.dir.Read(name), Joined(kSampleAnsi));
   }
 }
 
 TEST(ConversionRun, SourceWithoutTitleLineGoesStraightBackToStartUp) {
-  ScratchDir dir;
-  WriteFile("WC.ASC", "PREAMBLE\r\n                 PANTERRESTRIA\r\nMORE\r\n");
   TestRig rig;
+  rig.dir.Write("WC.ASC", "PREAMBLE\r\n                 PANTERRESTRIA\r\nMORE\r\n");
   bool completion_shown = false;
   rig.terminal.on_present = [&](const Screen& s) {
     completion_shown = completion_shown || ScreenHolds(s, "Press any key to continue");
@@ -368,7 +361,7 @@ TEST(ConversionRun, SourceWithoutTitleLineGoesStraightBackToStartUp) {
                      "USE <SPACEBAR> OR CURSOR KEYS TO HIGHLIGHT SELECTION", 14, 1));
   EXPECT_FALSE(completion_shown);
   EXPECT_TRUE(rig.tones.tunes.empty());
-  EXPECT_EQ(ReadFile("OUT.ANS"), kAnsiHeader);
+  EXPECT_EQ(rig.dir.Read("OUT.ANS"), kAnsiHeader);
 }
 
 TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
@@ -394,9 +387,8 @@ TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
        "\x1b[1;37m\r\nBOARD 4\x1b[32m\x1b[35m\x1b[33m\r\n"},
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
-    if (c.source) WriteFile("WC.ASC", *c.source);
     TestRig rig;
+    if (c.source) rig.dir.Write("WC.ASC", *c.source);
     ChooseItem(rig, 1);
     rig.terminal.Type(c.typed + "\r");
     rig.Run(Step::To(StartUp));
@@ -408,10 +400,10 @@ TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
     }
     EXPECT_TRUE(rig.tones.tunes.empty()) << c.name;
     if (c.source) {
-      EXPECT_EQ(ReadFile("WC.ASC"), *c.source) << c.name << ": the source changed";
+      EXPECT_EQ(rig.dir.Read("WC.ASC"), *c.source) << c.name << ": the source changed";
     }
     if (c.colour_file_end) {
-      EXPECT_TRUE(ReadFile("OUT.ANS").ends_with(*c.colour_file_end)) << c.name;
+      EXPECT_TRUE(rig.dir.Read("OUT.ANS").ends_with(*c.colour_file_end)) << c.name;
     }
   }
 }
