@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -54,7 +55,7 @@ class StopOnSignals {
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[std::size(kSignals)] {};
+  struct sigaction previous_[std::size(kSignals)]{};
 };
 
 std::string_view SignalName(int signo) {
@@ -76,9 +77,11 @@ std::optional<std::string> Cp437Name(std::string_view utf8) {
   std::string name;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                       : (lead >> 3) == 0x1E ? 4
-                                                             : 0;
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
     if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
     char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
     for (int k = 1; k < length; ++k) {
@@ -98,10 +101,10 @@ std::optional<std::string> Cp437Name(std::string_view utf8) {
   return name;
 }
 
-std::string HostNameOf(const std::string& name, std::string_view what) {
+// A name with a character that code page 437 lacks cannot be opened: a bad file name.
+std::string HostNameOf(const std::string& name, int statement) {
   if (std::optional<std::string> cp437 = Cp437Name(name)) return *cp437;
-  throw DeviceError(std::string(what) + " name has a character the program cannot use",
-                    kStatementSource);
+  throw DeviceError(std::string(DeviceErrorMessage(EILSEQ, DeviceUse::kOpenInput)), statement);
 }
 
 }  // namespace
@@ -131,8 +134,8 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     }
   };
   try {
-    const std::string source_name = HostNameOf(request.source, "the source");
-    const std::string output_name = HostNameOf(request.output, "the output");
+    const std::string source_name = HostNameOf(request.source, kStatementSource);
+    const std::string output_name = HostNameOf(request.output, kStatementColourFile);
     InputFile& source = files.OpenForInput(source_name, kStatementSource);
     TextChannel& colour_file = files.OpenForOutput(output_name, kStatementColourFile);
     const TransformResult result = TransformDirectory(source, colour_file, codes, listings, [] {});

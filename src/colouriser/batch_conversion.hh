@@ -13,7 +13,7 @@ class FileSystem;
 
 struct BatchRequest {
   OutputMode mode = OutputMode::kAnsi;
-  std::string output;            // the colour file
+  std::string output;             // the colour file
   std::string source = "WC.ASC";  // the directory
 };
 

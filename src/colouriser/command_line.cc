@@ -1,9 +1,12 @@
 #include "colouriser/command_line.hh"
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <vector>
+
+#include "console/interrupt.hh"
 
 #ifndef DYELIST_VERSION
 #error "DYELIST_VERSION must be defined by the build"
@@ -27,7 +30,8 @@ constexpr std::string_view kUsage =
     "  --version         show the version and exit\n"
     "\n"
     "When it is done it prints \"OUTPUT: N listings\". Exit status: 0 done; 1 a file error;\n"
-    "2 wrong usage, or a source without its title line; 128+N stopped by signal N.\n";
+    "2 wrong usage, or a source without its title line. SIGINT, SIGTERM or SIGHUP stop it at\n"
+    "the next 512-byte block: OUTPUT keeps every line written, and the program ends by the signal.\n";
 
 // The options that take a value, and where the value goes.
 struct ValueOption {
@@ -102,7 +106,15 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
 
 int RunCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return RunCommandLine(args, std::cout, std::cerr);
+  const int status = RunCommandLine(args, std::cout, std::cerr);
+  // Stopped by a signal, with the colour file completed: die of the signal, as a script
+  // running the program expects of an interrupted command.
+  if (const int signo = StopSignal(); signo != 0) {
+    std::cout.flush();
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+  }
+  return status;
 }
 
 }  // namespace dyelist
