@@ -29,9 +29,11 @@ constexpr std::string_view kUsage =
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "When it is done it prints \"OUTPUT: N listings\". Exit status: 0 done; 1 a file error;\n"
-    "2 wrong usage, or a source without its title line. SIGINT, SIGTERM or SIGHUP stop it at\n"
-    "the next 512-byte block: OUTPUT keeps every line written, and the program ends by the signal.\n";
+    "When it is done it prints \"OUTPUT: N listings\".\n"
+    "Exit status: 0 done; 1 a file error (its message on stderr);\n"
+    "2 wrong usage, or a source without its title line.\n"
+    "SIGINT, SIGTERM and SIGHUP stop it at the next 512-byte block; OUTPUT then keeps\n"
+    "every byte written so far, and the program ends by that signal.\n";
 
 // The options that take a value, and where the value goes.
 struct ValueOption {
