@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -374,6 +375,7 @@ TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
     std::string message;
     bool progress_drawn;
     std::optional<std::string> colour_file_end;  // how the colour file ends afterwards
+    int write_error = 0;                         // the system's answer to the first write
   } cases[] = {
       {"no source", std::nullopt, "OUT.ANS", "File not found", false, std::nullopt},
       {"empty source", "", "OUT.ANS", "Input past end of file", false, std::nullopt},
@@ -383,17 +385,21 @@ TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
       {"missing directory", Joined(kSample), "NOWHERE/OUT.ANS", "Path not found", true,
        std::nullopt},
       {"the source itself", Joined(kSample), "WC.ASC", "File already open", true, std::nullopt},
+      {"not a file name", Joined(kSample), std::string(100, '\xDB'), "Bad file name", true,
+       std::nullopt},
+      {"disk full", Joined(kSample), "OUT.ANS", "Disk full", true, std::nullopt, ENOSPC},
       {"no trailer", Joined(no_trailer), "OUT.ANS", "Input past end of file", true,
        "\x1b[1;37m\r\nBOARD 4\x1b[32m\x1b[35m\x1b[33m\r\n"},
   };
   for (const auto& c : cases) {
     TestRig rig;
     if (c.source) rig.dir.Write("WC.ASC", *c.source);
+    rig.files.write = {.at_call = c.write_error != 0 ? 1 : 0, .error = c.write_error};
     ChooseItem(rig, 1);
     rig.terminal.Type(c.typed + "\r");
     rig.Run(Step::To(StartUp));
     const Screen& s = rig.con.screen();
-    EXPECT_TRUE(ScreenHolds(s, c.message)) << c.name << "\n" << Dump(s);
+    EXPECT_TRUE(ScreenHolds(s, c.message + " in line ")) << c.name << "\n" << Dump(s);
     EXPECT_EQ(ScreenHolds(s, "WRITING "), c.progress_drawn) << c.name;
     if (!c.progress_drawn) {
       EXPECT_TRUE(TextIs(s, 12, 30, "READING ASCii FILE", 14, 1)) << c.name;
@@ -404,6 +410,9 @@ TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
     }
     if (c.colour_file_end) {
       EXPECT_TRUE(rig.dir.Read("OUT.ANS").ends_with(*c.colour_file_end)) << c.name;
+    }
+    if (c.write_error != 0) {
+      EXPECT_EQ(rig.dir.Read("OUT.ANS"), "") << c.name << ": the failing block was kept";
     }
   }
 }
