@@ -11,10 +11,12 @@
 namespace dyelist::bench {
 
 // Calls `line` for every line of a directory whose records add up to about `record_bytes`
-// bytes (CR LF counted); returns the number of listing records.
+// bytes (CR LF counted) or, when `total_lines` is given, of exactly that many lines (lines after
+// the trailer make up the count); returns the number of listing records.
 inline std::size_t GenerateDirectory(std::size_t record_bytes,
-                                     const std::function<void(const std::string&)>& line) {
-  static const std::array<const char*, 10> kPreambleAndHeader = {
+                                     const std::function<void(const std::string&)>& line,
+                                     std::size_t total_lines = 0) {
+  static const std::array<const char*, 11> kPreambleAndHeader = {
       "GENERATED DIRECTORY FOR TIMING",
       "",
       "                 Panterrestria Wildcat! Bulletin Board Directory",
@@ -25,6 +27,7 @@ inline std::size_t GenerateDirectory(std::size_t record_bytes,
       "SYSOP                            SPEED            DISK     HOURS AND NODES",
       "==============================================================================",
       "",
+      "",  // the opening separator
   };
   struct Record {
     const char* line1;
@@ -47,15 +50,21 @@ inline std::size_t GenerateDirectory(std::size_t record_bytes,
       "    Boating, fishing and tide tables, chess by mail and door games",
       "    New users get full access on their first call"};
 
+  constexpr std::size_t kTrailerLines = 15;
+  constexpr std::size_t kLongestRecord = 5;
+  std::size_t lines = 0;
   for (const char* text : kPreambleAndHeader) line(text);
+  lines += kPreambleAndHeader.size();
   std::size_t written = 0;
   std::size_t records = 0;
-  while (written < record_bytes) {
+  while (total_lines > 0 ? lines + kLongestRecord + kTrailerLines <= total_lines
+                         : written < record_bytes) {
     const Record& record = kRecords[records % kRecords.size()];
     ++records;
     const auto put = [&](const std::string& text) {
       line(text);
       written += text.size() + 2;
+      ++lines;
     };
     put(record.line1);
     put(record.line2);
@@ -64,6 +73,7 @@ inline std::size_t GenerateDirectory(std::size_t record_bytes,
   }
   line("    " + std::string(70, '\xC4'));
   for (int t = 2; t <= 15; ++t) line("  Trailer line " + std::to_string(t) + " of the directory");
+  for (lines += kTrailerLines; lines < total_lines; ++lines) line("after the trailer");
   return records;
 }
 

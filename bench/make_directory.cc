@@ -9,7 +9,8 @@
 #include "directory_generator.hh"
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::string_view(argv[2]) != "--bytes" && std::string_view(argv[2]) != "--lines")) {
+  if (argc != 4 ||
+      (std::string_view(argv[2]) != "--bytes" && std::string_view(argv[2]) != "--lines")) {
     std::fprintf(stderr, "usage: make_directory FILE --bytes N | --lines N\n");
     return 2;
   }
@@ -20,14 +21,14 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  // The generator's records average about 58 bytes a line, line end included.
-  const std::size_t record_bytes = by_lines ? amount * 58 : amount;
   std::size_t lines = 0;
-  const std::size_t records = dyelist::bench::GenerateDirectory(record_bytes, [&](const std::string& text) {
+  const auto write_line = [&](const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), file);
     std::fwrite("\r\n", 1, 2, file);
     ++lines;
-  });
+  };
+  const std::size_t records =
+      dyelist::bench::GenerateDirectory(by_lines ? 0 : amount, write_line, by_lines ? amount : 0);
   if (std::fclose(file) != 0) {
     std::perror(argv[1]);
     return 1;

@@ -304,7 +304,7 @@ TEST(ConversionRun, ProgressBlocksFollowTheLinesRead) {
     std::vector<Shown> expected = ProgressScreen("OUT.ANS");
     expected.push_back(
         {12, 20, std::string(static_cast<std::size_t>(c.last_block - 19), '\xDB'), 12, 1});
-    const std::string count = " " + std::to_string(records) + " ";
+    const std::string count = std::string(" ").append(std::to_string(records)).append(" ");
     expected.push_back({15, 21, "This DIRECTORY contains" + count + "Listings.", 11, 1});
     expected.push_back({17, 25, "Press any key to continue. . .", 7, 1});
     ExpectWorkArea(s, expected);

@@ -89,7 +89,7 @@ Lines Directory(Lines body, std::string title = "                 Panterrestria 
   Lines lines = {"PREAMBLE", title, "H1", "H2", "H3", "H4", "H5", "H6", "H7", ""};
   lines.insert(lines.end(), body.begin(), body.end());
   lines.push_back(kMarker);
-  for (int t = 2; t <= 15; ++t) lines.push_back("T" + std::to_string(t));
+  for (int t = 2; t <= 15; ++t) lines.push_back(std::string("T").append(std::to_string(t)));
   lines.push_back("REMAINDER");
   return lines;
 }
