@@ -57,11 +57,13 @@ read -r dd_s dd_kb < <(best_of_three dd if=WC.ASC of=COPY.ASC bs=512 status=none
 read -r dy_s dy_kb < <(best_of_three "$dyelist" --ansi OUT.ANS)
 printf '%-28s %8s s %8s KB peak\n' "cp" "$cp_s" "$cp_kb" "dd bs=512" "$dd_s" "$dd_kb" \
   "dyelist --ansi" "$dy_s" "$dy_kb"
+missed=0
 awk -v d="$dy_s" -v r="$dd_s" -v c="$cp_s" -v kb="$dy_kb" 'BEGIN {
-  printf "dyelist / dd bs=512: %.2fx (target at most 1.30x)\n", d / r
+  printf "dyelist / dd bs=512: %.2fx (target at most 1.30x: %s)\n", d / r, d / r <= 1.3 ? "met" : "MISSED"
   printf "dyelist / cp:        %.2fx\n", d / c
-  printf "peak memory:         %.1f MB (target under 10 MB)\n", kb / 1024
-}'
+  printf "peak memory:         %.1f MB (target under 10 MB: %s)\n", kb / 1024, kb < 10240 ? "met" : "MISSED"
+  exit !(d / r <= 1.3 && kb < 10240)
+}' || missed=1
 rm -f COPY.ASC OUT.ANS
 
 echo
@@ -99,7 +101,8 @@ awk -v s="$start" -v e="$end" -v b="$batch_s" -v same="$same" 'BEGIN {
   limit = (b + 4) * 1.1
   printf "batch mode:        %.3f s\n", b
   printf "interactive run:   %.3f s from the name to the completion screen\n", run
-  printf "limit:             %.3f s (batch + 4 s pause, plus 10%%)\n", limit
+  printf "limit:             %.3f s (batch + 4 s pause, plus 10%%: %s)\n", limit, run <= limit ? "met" : "MISSED"
   printf "colour files:      %s\n", same
-  if (run > limit) exit 1
-}'
+  exit !(run <= limit && same == "the same bytes")
+}' || missed=1
+exit "$missed"
