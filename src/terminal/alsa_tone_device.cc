@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -75,15 +76,18 @@ bool Write(snd_pcm_t* pcm, const std::vector<std::int16_t>& samples,
   return true;
 }
 
-// Lets the device play what it holds, up to the deadline.
-void Drain(snd_pcm_t* pcm, SteadyClock::time_point deadline) {
-  // Without blocking, the drain starts the stream if need be and returns at once.
-  const int started = snd_pcm_drain(pcm);
-  if (started != -EAGAIN) return;
+// Waits, up to the deadline, until the device has played all it holds. snd_pcm_drain is not
+// used: some plugins wait in it with no time limit even on a PCM opened without blocking.
+void WaitUntilPlayed(snd_pcm_t* pcm, int sample_rate, SteadyClock::time_point deadline) {
+  // A tune shorter than the buffer has not started the stream by itself.
+  if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm) < 0) return;
   while (SteadyClock::now() < deadline) {
-    snd_pcm_avail_update(pcm);
-    if (snd_pcm_state(pcm) != SND_PCM_STATE_DRAINING) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(MillisecondsLeft(deadline)));
+    snd_pcm_sframes_t delay = 0;
+    // An error here is mostly the underrun that follows the last frame.
+    if (snd_pcm_delay(pcm, &delay) < 0 || delay <= 0) return;
+    const auto until_played = static_cast<int>(delay * 1000 / sample_rate);
+    const int nap_ms = std::clamp(until_played, 1, std::max(1, MillisecondsLeft(deadline)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(nap_ms));
   }
 }
 
@@ -108,7 +112,7 @@ void AlsaToneDevice::Play(const std::vector<Note>& notes) {
     const WaveSettings wave;
     if (Pcm pcm = Open(pcm_, wave.sample_rate)) {
       if (Write(pcm.get(), SynthesiseSquareWave(notes, wave), deadline)) {
-        Drain(pcm.get(), deadline);
+        WaitUntilPlayed(pcm.get(), wave.sample_rate, deadline);
       }
       // Whatever was not played by now is dropped as the device closes.
       snd_pcm_drop(pcm.get());
