@@ -59,23 +59,16 @@ class AlsaSandbox {
   AlsaSandbox() : capture_(folder_.path() / "capture.raw") {
     const fs::path config = folder_.path() / "asound.conf";
     const std::string dir = folder_.path().string();
-    std::ofstream(config) << "pcm.capture {\n"
-                             "  type file\n"
-                             "  slave.pcm { type null }\n"
-                             "  file \""
-                          << capture_.string()
-                          << "\"\n"
-                             "  format \"raw\"\n"
-                             "}\n"
-                             "pcm_type.dyelist_test { lib \"" DYELIST_TEST_PCM_PLUGIN
-                             "\" }\n"
-                             "pcm.paced { type dyelist_test log \""
-                          << dir
-                          << "/paced.log\" }\n"
-                             "pcm.stuck { type dyelist_test stuck true log \""
-                          << dir
-                          << "/stuck.log\" }\n"
-                             "pcm.nocard { type hw card 57 }\n";
+    const std::string lines[] = {
+        "pcm.capture { type file slave.pcm { type null } format raw file \"" + capture_.string() +
+            "\" }",
+        "pcm_type.dyelist_test { lib \"" DYELIST_TEST_PCM_PLUGIN "\" }",
+        "pcm.paced { type dyelist_test log \"" + dir + "/paced.log\" }",
+        "pcm.stuck { type dyelist_test stuck true log \"" + dir + "/stuck.log\" }",
+        "pcm.nocard { type hw card 57 }",
+    };
+    std::ofstream out(config);
+    for (const std::string& line : lines) out << line << "\n";
     const char* old = std::getenv("ALSA_CONFIG_PATH");
     if (old) saved_ = old;
     setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
