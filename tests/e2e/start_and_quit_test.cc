@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -68,15 +69,30 @@ TEST(FirstScreen, ShowsTheTitleScreenAndMenu) {
   EXPECT_FALSE(t.CursorVisible());
 }
 
-TEST(FirstScreen, SixteenColourTerminalsGetTheSameColours) {
-  PtyOptions options;
-  options.env = {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
-  PtySession s(options);
-  ASSERT_TRUE(WaitForMenu(s));
-  EXPECT_TRUE(s.screen().TextIs(1, 36, "DYELIST!", 15, 1));
-  EXPECT_TRUE(s.screen().TextIs(25, 34, " Version 1.10 ", 0, 1));
-  EXPECT_EQ(s.Output().find("38;2;"), std::string::npos);
-  EXPECT_EQ(s.Output().find("38;5;"), std::string::npos);
+TEST(FirstScreen, EveryColourDepthShowsTheSameColours) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* must_send;  // the form of light blue at this depth
+    std::vector<const char*> must_not_send;
+  } cases[] = {
+      {"256 colours", {{"TERM", "xterm-256color"}}, "38;5;63", {"38;2;"}},
+      {"16 colours", {{"TERM", "xterm"}}, "94", {"38;2;", "38;5;"}},
+      {"Linux console", {{"TERM", "linux"}}, "1;34", {"38;2;", "38;5;", "94"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.env = c.env;
+    options.env["LANG"] = "C.UTF-8";
+    PtySession s(options);
+    ASSERT_TRUE(WaitForMenu(s));
+    EXPECT_TRUE(s.screen().TextIs(1, 36, "DYELIST!", 15, 1));
+    EXPECT_TRUE(s.screen().TextIs(25, 34, " Version 1.10 ", 0, 1));
+    EXPECT_TRUE(s.screen().TextIs(7, 70, "\xDB\xDB", 8, 0));
+    EXPECT_NE(s.Output().find(c.must_send), std::string::npos);
+    for (const char* form : c.must_not_send) EXPECT_EQ(s.Output().find(form), std::string::npos);
+  }
 }
 
 TEST(FirstScreen, AsciiLocaleGetsStandIns) {
@@ -173,6 +189,20 @@ TEST(Stop, SignalsEndTheRunAndRestoreTheTerminal) {
     EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes()));
     EXPECT_TRUE(s.screen().CursorVisible());
     EXPECT_TRUE(s.screen().TextIs(1, 36, "DYELIST!", 15, 1)) << "the last screen stays";
+  }
+}
+
+TEST(Stop, CrashSignalsRestoreTheTerminalAndDie) {
+  for (int signo : {SIGABRT, SIGILL}) {
+    SCOPED_TRACE(signo);
+    PtySession s;
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Signal(signo);
+    const std::optional<ExitStatus> status = s.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, signo}));
+    EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes()));
+    EXPECT_TRUE(s.screen().CursorVisible());
   }
 }
 
