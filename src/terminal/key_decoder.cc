@@ -262,7 +262,11 @@ Match MatchEscape(std::string_view in) {
   if (partial || in.size() == 1) return {Kind::kPartial};
 
   // Not a key of the tables: drop a whole control sequence, or take Esc as a key of its own.
-  if (in[1] == 'O') return {Kind::kSwallow, 3};
+  if (in[1] == 'O') {
+    const auto b = static_cast<unsigned char>(in[2]);
+    if (b >= 0x20 && b <= 0x7E) return {Kind::kSwallow, 3};
+    return {Kind::kKey, 1, Key::Char(chr::kEsc)};  // Esc, then O typed
+  }
   if (in[1] != '[') return {Kind::kKey, 1, Key::Char(chr::kEsc)};
   std::size_t i = 2;
   if (in[i] == '[') return {Kind::kSwallow, 4};  // the Linux console's ESC [ [ letter

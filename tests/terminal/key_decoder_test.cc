@@ -128,6 +128,7 @@ const std::vector<Case>& Sequences() {
       {"unknown CSI with private marker", "\x1b[?1;2cx", {C('x')}},
       {"bracketed paste marks swallowed", "\x1b[200~ab\x1b[201~", {C('a'), C('b')}},
       {"unknown SS3 swallowed", "\x1bOzx", {C('x')}},
+      {"Esc O then Esc", "\x1bO\x1b[A", {C(chr::kEsc), C('O'), X(scan::kUp)}},
       {"unknown Linux F key swallowed", "\x1b[[Zx", {C('x')}},
       {"unfinished CSI dropped after the timeout", "\x1b[1;5", {}},
       {"overlong CSI dropped to its final byte", "\x1b[" + std::string(100, '1') + "xy", {C('y')}},
