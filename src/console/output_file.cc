@@ -11,6 +11,9 @@ namespace dyelist {
 
 void OutputFile::Write(std::string_view text) {
   if (!IsOpen()) return;  // failed already, and reported
+  // A stop request is acted on before a text that fills a block, never in the middle of one, so
+  // that the completed file ends with whole texts.
+  if (fill_ + text.size() >= kBlockSize) ThrowIfStopRequested();
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), kBlockSize - fill_);
     for (std::size_t i = 0; i < n; ++i) {
@@ -25,16 +28,13 @@ void OutputFile::Write(std::string_view text) {
     fill_ += n;
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
-      if (const int error = WriteBlock(/*closing=*/false); error != 0) FailTransfer(error);
+      if (const int error = WriteBlock(); error != 0) FailTransfer(error);
     }
   }
 }
 
-int OutputFile::WriteBlock(bool closing) {
+int OutputFile::WriteBlock() {
   while (fill_ > 0) {
-    // A stop request is acted on between blocks, but never while the files are being closed:
-    // that is where the unwinding completes them.
-    if (!closing) ThrowIfStopRequested();
     const TransferResult put = fs().Write(handle(), std::span(block_.data(), fill_));
     if (put.error == EINTR) continue;
     if (put.error != 0) return put.error;
@@ -47,7 +47,7 @@ int OutputFile::WriteBlock(bool closing) {
 
 std::optional<DeviceError> OutputFile::Finish() {
   if (!IsOpen()) return std::nullopt;
-  const int write_error = WriteBlock(/*closing=*/true);
+  const int write_error = WriteBlock();
   fill_ = 0;
   const int close_error = CloseHandle();
   const int error = write_error != 0 ? write_error : close_error;

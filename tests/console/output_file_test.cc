@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -156,8 +157,18 @@ TEST(OutputFile, ReadOnlyOpenSourceIsStillAlreadyOpen) {
   Table t;
   t.dir.Write("WC.ASC", "keep");
   ASSERT_EQ(::chmod(t.dir.Path("WC.ASC").c_str(), 0444), 0);
-  t.table.OpenForInput("WC.ASC", 1);
-  EXPECT_EQ(FailureOf([&] { t.table.OpenForOutput("WC.ASC", 2); }), "File already open");
+  ASSERT_EQ(::chmod(t.dir.path().c_str(), 0755), 0);
+  // As a user who may not write the file (the super-user may write anything).
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    t.table.OpenForInput("WC.ASC", 1);
+    ::_exit(FailureOf([&] { t.table.OpenForOutput("WC.ASC", 2); }) == "File already open" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(t.dir.Read("WC.ASC"), "keep");
 }
 
 TEST(OutputFile, NamesAreCodePage437) {
