@@ -70,7 +70,9 @@ std::string InChild(const std::function<std::string()>& check) {
   ::close(ends[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the child process failed (" + std::to_string(status) + "): " + result;
+  }
   return result;
 }
 
@@ -229,6 +231,15 @@ TEST(FatalError, ReadOnlyFileAndDirectory) {
 TEST(FatalError, TooManyOpenFiles) {
   TestRig rig;
   rig.dir.Write("WC.ASC", "a\r\n");
+  // The same calls once with handles to spare: a sanitizer checks each kind of call the first
+  // time and needs handles of its own to do so.
+  rig.terminal.redirected = true;
+  rig.Run([](Program& p) {
+    p.con.OpenForInput("WC.ASC", 40);
+    p.con.OpenForOutput("OUT.ANS", 40);
+    p.con.OpenForInput("MISSING", 40);
+  });
+  rig.con.ClearScreen();
   const std::string got = InChild([&] {
     std::string results;
     const std::pair<const char*, void (*)(Program&)> bodies[] = {
