@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "console/byte_scan.hh"
 #include "console/interrupt.hh"
 
 namespace dyelist {
@@ -14,23 +15,36 @@ void OutputFile::Write(std::string_view text) {
   // A stop request is acted on before a text that fills a block, never in the middle of one, so
   // that the completed file ends with whole texts.
   if (fill_ + text.size() >= kBlockSize) ThrowIfStopRequested();
+  AdvanceColumn(text);
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), kBlockSize - fill_);
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto byte = static_cast<std::uint8_t>(text[i]);
-      block_[fill_ + i] = byte;
-      if (byte == '\r') {
-        column_ = 1;
-      } else if (byte >= ' ' && column_ < INT_MAX) {
-        ++column_;
-      }
-    }
+    std::memcpy(block_.data() + fill_, text.data(), n);
     fill_ += n;
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
       if (const int error = WriteBlock(); error != 0) FailTransfer(error);
     }
   }
+}
+
+void OutputFile::AdvanceColumn(std::string_view text) {
+  // A CR starts the column again; after the last one, every byte from 32 up counts.
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  if (const void* last_cr = ::memrchr(p, '\r', text.size()); last_cr != nullptr) {
+    column_ = 1;
+    p = static_cast<const std::uint8_t*>(last_cr) + 1;
+  }
+  long counted = 0;
+  for (; end - p >= 8; p += 8) {
+    if (!HasByteBelow(LoadWord(p), ' ')) {
+      counted += 8;
+    } else {
+      for (int i = 0; i < 8; ++i) counted += p[i] >= ' ' ? 1 : 0;
+    }
+  }
+  for (; p < end; ++p) counted += *p >= ' ' ? 1 : 0;
+  column_ = static_cast<int>(std::min<long>(column_ + counted, INT_MAX));
 }
 
 int OutputFile::WriteBlock() {

@@ -382,6 +382,22 @@ TEST(DeviceErrors, TableMessages) {
   }
 }
 
+TEST(DeviceErrors, EveryMessageIsOneOfTheSystems) {
+  const std::set<std::string_view> known = {
+      "File not found",   "Path not found",   "Permission denied", "Path/File access error",
+      "Bad file name",    "Too many files",   "Disk full",         "Disk not ready",
+      "Disk-media error", "Device I/O error", "Device timeout",    "Device unavailable",
+      "Out of paper",     "Device fault",
+  };
+  for (const DeviceErrorRow& row : DeviceErrorTable()) {
+    EXPECT_TRUE(known.contains(row.message)) << row.message;
+  }
+  for (DeviceUse use : {DeviceUse::kOpenInput, DeviceUse::kOpenOutput, DeviceUse::kDiskTransfer,
+                        DeviceUse::kPrinter, DeviceUse::kSync}) {
+    EXPECT_TRUE(known.contains(FallbackMessage(use)));
+  }
+}
+
 TEST(DeviceErrors, InjectedDiskFaultsReachTheReport) {
   struct Case {
     const char* name;
