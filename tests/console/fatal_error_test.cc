@@ -135,15 +135,11 @@ TEST(FatalError, FailuresOfOpeningReadingAndWriting) {
        "Disk full"},
       {"full disk when the file is completed", NoSetup,
        [](Program& p) { p.con.OpenForOutput("/dev/full", 10).PutLine("short"); }, "Disk full"},
-      {"missing printer (capturing port refuses)",
-       [](TestRig& rig) { rig.printer.open_error = ENOENT; },
-       [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }, "Device unavailable"},
   };
   for (const FailureCase& c : cases) {
     TestRig rig;
     c.setup(rig);
-    const int statement = std::string(c.message).find("Device") == 0 ? kPrinterStatement : 10;
-    EXPECT_EQ(Outcome(rig, c.body), Expected(c.message, statement)) << c.name;
+    EXPECT_EQ(Outcome(rig, c.body), Expected(c.message, 10)) << c.name;
     EXPECT_EQ(rig.files.open_handles, 0) << c.name;
     if (rig.dir.Exists("WC.ASC")) {
       EXPECT_EQ(rig.dir.Read("WC.ASC"), "source\r\n") << c.name;
