@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/files.hh"
+#include "console/posix_file_system.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
 
@@ -225,6 +226,16 @@ TEST(FileTable, ResetFilesReportsAFailedWriteOut) {
     EXPECT_EQ(e.Message(), "Device I/O error");
     EXPECT_EQ(e.Statement(), kSyncStatement);
   }
+}
+
+TEST(PosixFileSystem, WritesOutTheDiskBuffersOfItsFolder) {
+  TempDir dir;
+  PosixFileSystem fs(dir.path());
+  EXPECT_EQ(fs.Sync(), 0);
+  // A folder that cannot be opened is not quietly replaced by the current directory.
+  PosixFileSystem missing(dir.Path("gone"));
+  EXPECT_EQ(missing.OpenForWriting("x").error, EBADF);
+  EXPECT_FALSE(dir.Exists("x"));
 }
 
 }  // namespace
