@@ -123,7 +123,7 @@ TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
     rig.dir.Write("WC.ASC", sample);
     if (item == 2) rig.terminal.PressExtended(scan::kDown);
     rig.terminal.Type("\rSCREEN.OUT\r");
-    rig.terminal.TypeLater("x");  // pressed during the pause
+    rig.terminal.TypeLater("x");  // ends the completion screen's wait
     rig.Run(Step::To(StartUp));
     ASSERT_EQ(rig.tones.tunes.size(), 1U) << "the interactive run did not complete";
 

@@ -12,11 +12,6 @@ void ScriptedTerminal::TypeLater(std::string_view chars) {
   for (char c : chars) later_.push_back(Key::Char(static_cast<std::uint8_t>(c)));
 }
 
-void ScriptedTerminal::Arrive() {
-  keys_.insert(keys_.end(), later_.begin(), later_.end());
-  later_.clear();
-}
-
 void ScriptedTerminal::Present(const Screen& screen, bool urgent) {
   ++frames;
   if (urgent) ++urgent_frames;
@@ -24,6 +19,9 @@ void ScriptedTerminal::Present(const Screen& screen, bool urgent) {
 }
 
 std::optional<Key> ScriptedTerminal::ReadKey(int timeout_ms) {
+  if (keys_.empty() && timeout_ms != 0) {
+    keys_.swap(later_);
+  }
   if (keys_.empty()) {
     if (timeout_ms == 0) return std::nullopt;
     throw ScriptExhausted();
@@ -37,7 +35,6 @@ void FakeClock::Sleep(double seconds) {
   slept += seconds;
   now_ += static_cast<float>(seconds);
   if (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
-  if (on_sleep) on_sleep();
 }
 
 std::optional<int> TestRig::Run(Step first) {
