@@ -99,10 +99,10 @@ struct Watcher {
     if (done && !done_screen) {
       done_screen = s;
       done_at = rig_.clock.SecondsSinceMidnight();
-      open_files_in_pause = rig_.con.files().OpenFileCount();
+      open_files_in_pause = static_cast<std::size_t>(rig_.files.open_handles);
     }
     if (TextIs(s, 17, 25, "Press any key", 7, 1)) {
-      open_files_at_completion = rig_.con.files().OpenFileCount();
+      open_files_at_completion = static_cast<std::size_t>(rig_.files.open_handles);
     }
     if (!done && done_screen && !done_left_at) done_left_at = rig_.clock.SecondsSinceMidnight();
     if (rig_.clock.slept > 10) throw std::runtime_error("the pause does not end");
