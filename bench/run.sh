@@ -29,22 +29,24 @@ cd "$work"
 echo "== Transformation throughput"
 "$build/bench/transform_bench" --benchmark_min_time=0.5
 
-# Best of three runs of a command: prints "SECONDS PEAK_KB".
+# Best of three runs of a command: prints "SECONDS PEAK_KB CPU_SECONDS" (the CPU time of the
+# fastest run).
 best_of_three() {
-  local best="" peak=0 line seconds kb status
+  local best="" best_cpu="" peak=0 line seconds kb status cpu
   for _ in 1 2 3; do
     line="$("$timed" "$@" 2>&1 >/dev/null | tail -n 1)"
-    read -r seconds kb status <<<"$line"
+    read -r seconds kb status cpu <<<"$line"
     if [ "$status" != 0 ]; then
       echo "$0: '$*' failed with status $status" >&2
       exit 1
     fi
     if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
       best="$seconds"
+      best_cpu="$cpu"
     fi
     [ "$kb" -gt "$peak" ] && peak="$kb"
   done
-  echo "$best $peak"
+  echo "$best $peak $best_cpu"
 }
 
 echo
@@ -52,15 +54,16 @@ echo "== Batch mode on a 100 MB directory (best of three, warm cache)"
 "$make_directory" WC.ASC --bytes $((100 * 1024 * 1024))
 ls -l WC.ASC | awk '{ printf "source: %d bytes\n", $5 }'
 cat WC.ASC >/dev/null
-read -r cp_s cp_kb < <(best_of_three cp WC.ASC COPY.ASC)
-read -r dd_s dd_kb < <(best_of_three dd if=WC.ASC of=COPY.ASC bs=512 status=none)
-read -r dy_s dy_kb < <(best_of_three "$dyelist" --ansi OUT.ANS)
-printf '%-28s %8s s %8s KB peak\n' "cp" "$cp_s" "$cp_kb" "dd bs=512" "$dd_s" "$dd_kb" \
-  "dyelist --ansi" "$dy_s" "$dy_kb"
+read -r cp_s cp_kb cp_cpu < <(best_of_three cp WC.ASC COPY.ASC)
+read -r dd_s dd_kb dd_cpu < <(best_of_three dd if=WC.ASC of=COPY.ASC bs=512 status=none)
+read -r dy_s dy_kb dy_cpu < <(best_of_three "$dyelist" --ansi OUT.ANS)
+printf '%-20s %8s s wall %8s s CPU %8s KB peak\n' "cp" "$cp_s" "$cp_cpu" "$cp_kb" \
+  "dd bs=512" "$dd_s" "$dd_cpu" "$dd_kb" "dyelist --ansi" "$dy_s" "$dy_cpu" "$dy_kb"
 missed=0
-awk -v d="$dy_s" -v r="$dd_s" -v c="$cp_s" -v kb="$dy_kb" 'BEGIN {
+awk -v d="$dy_s" -v r="$dd_s" -v c="$cp_s" -v kb="$dy_kb" -v dc="$dy_cpu" -v rc="$dd_cpu" 'BEGIN {
   printf "dyelist / dd bs=512: %.2fx (target at most 1.30x: %s)\n", d / r, d / r <= 1.3 ? "met" : "MISSED"
   printf "dyelist / cp:        %.2fx\n", d / c
+  printf "CPU time, dyelist / dd bs=512: %.2fx\n", dc / rc
   printf "peak memory:         %.1f MB (target under 10 MB: %s)\n", kb / 1024, kb < 10240 ? "met" : "MISSED"
   exit !(d / r <= 1.3 && kb < 10240)
 }' || missed=1

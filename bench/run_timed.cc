@@ -1,6 +1,7 @@
 // Runs a command and reports its wall-clock time and peak resident memory, from the child's own
 // resource usage, so that whole runs can be compared.
-// Usage: run_timed COMMAND [ARGUMENTS...]; prints "SECONDS PEAK_KB STATUS" on stderr.
+// Usage: run_timed COMMAND [ARGUMENTS...]; prints "SECONDS PEAK_KB STATUS CPU_SECONDS" on
+// stderr, CPU_SECONDS being the user and system time together.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::fprintf(stderr, "%.3f %ld %d\n", elapsed.count(), usage.ru_maxrss, code);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  std::fprintf(stderr, "%.3f %ld %d %.3f\n", elapsed.count(), usage.ru_maxrss, code,
+               seconds(usage.ru_utime) + seconds(usage.ru_stime));
   return code;
 }
