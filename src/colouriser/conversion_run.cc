@@ -34,7 +34,7 @@ struct ProgressBar {
 
   explicit ProgressBar(int source_line_count) : lines_per_block(source_line_count / 40) {}
 
-  void Step(Console& con) {
+  void ProgressStep(Console& con) {
     if (++lines_since_block != lines_per_block) return;
     lines_since_block = 0;
     if (++bar_column > kLastColumn) bar_column = kLastColumn;
@@ -140,8 +140,8 @@ Step StartConversion(Program& program, int item) {
 
   InputFile& source = con.OpenForInput(kSourceName, kStatementReopenSource);
   TextChannel& colour_file = con.OpenForOutput(colour_file_name, kStatementColourFile);
-  const TransformResult result = TransformDirectory(source, colour_file, program.colours,
-                                                    program.listing_count, [&] { bar.Step(con); });
+  const TransformResult result = TransformDirectory(
+      source, colour_file, program.colours, program.listing_count, [&] { bar.ProgressStep(con); });
   // Start-up closes and completes both files.
   if (result == TransformResult::kNoTitleLine) return Step::To(StartUp);
   ShowCompletion(con, program.listing_count);
