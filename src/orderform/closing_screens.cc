@@ -15,25 +15,27 @@ Step ShowThankYou(Program& program, int) {
   con.ClearScreen();
   con.SetColour(11, 0);
   con.ClearScreen();
-  Draw(con, {
-                {11, kKeep, kKeep, kKeep, "Thank you for taking the time to fill out"},
-                {11, kKeep, kKeep, kKeep, "the inclusion order form for:"},
-                {11, kKeep, kKeep, kKeep, "The ZEPHRA Panterrestria Wildcat! BBS Directory."},
-                {11, kKeep, kKeep, kKeep, "Remember: the sooner you mail this form"},
-                {11, kKeep, kKeep, kKeep, "the sooner your BBS will appear in the Directory."},
-                {11, kKeep, kKeep, kKeep, "The Directory is updated on the first day of each month."},
-                {14, kKeep, kKeep, kKeep, "If you know of another Wildcat! BBS which is not yet"},
-                {14, kKeep, kKeep, kKeep, "listed in the Directory, won't you please give the SysOp"},
-                {14, kKeep, kKeep, kKeep, "of that Wildcat! BBS a copy of this program?"},
-            });
+  Draw(con,
+       {
+           {11, kKeep, kKeep, kKeep, "Thank you for taking the time to fill out"},
+           {11, kKeep, kKeep, kKeep, "the inclusion order form for:"},
+           {11, kKeep, kKeep, kKeep, "The ZEPHRA Panterrestria Wildcat! BBS Directory."},
+           {11, kKeep, kKeep, kKeep, "Remember: the sooner you mail this form"},
+           {11, kKeep, kKeep, kKeep, "the sooner your BBS will appear in the Directory."},
+           {11, kKeep, kKeep, kKeep, "The Directory is updated on the first day of each month."},
+           {14, kKeep, kKeep, kKeep, "If you know of another Wildcat! BBS which is not yet"},
+           {14, kKeep, kKeep, kKeep, "listed in the Directory, won't you please give the SysOp"},
+           {14, kKeep, kKeep, kKeep, "of that Wildcat! BBS a copy of this program?"},
+       });
   con.SetColour(15);
   if (program.route_choice == "2") {
-    Draw(con, {
-                  {15, kKeep, kKeep, kKeep, "(Your order form is on disk as: INCLUDE.FRM)"},
-                  {15, kKeep, kKeep, kKeep, "Rename it with an appropriate name, and upload it to:"},
-                  {13, kKeep, kKeep, kKeep,
-                   "ZEPHRA MAIL ROOM  " + std::string(publisher::kBbsPhoneBracketed)},
-              });
+    Draw(con,
+         {
+             {15, kKeep, kKeep, kKeep, "(Your order form is on disk as: INCLUDE.FRM)"},
+             {15, kKeep, kKeep, kKeep, "Rename it with an appropriate name, and upload it to:"},
+             {13, kKeep, kKeep, kKeep,
+              "ZEPHRA MAIL ROOM  " + std::string(publisher::kBbsPhoneBracketed)},
+         });
     con.SetColour(15);
   }
   con.PutLine("We thank you!");

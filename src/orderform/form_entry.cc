@@ -23,11 +23,11 @@ using Extra = void (*)(Console&);
 
 struct Question {
   std::string OrderForm::*field;
-  int colour;              // of the question text
-  std::string_view text;   // empty: no question text (the second comment line)
+  int colour;             // of the question text
+  std::string_view text;  // empty: no question text (the second comment line)
   int bracket_row;
   int bracket_column;
-  std::string bracket;     // its spaces blank the previous bracket and answer
+  std::string bracket;  // its spaces blank the previous bracket and answer
   int answer_row;
   int answer_column;
   Extra before = nullptr;  // after the question text, before the brackets

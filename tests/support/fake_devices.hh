@@ -25,7 +25,10 @@ class ScriptedTerminal : public Terminal {
   void Type(std::string_view chars);
   void Press(Key key) { keys_.push_back(key); }
   void PressExtended(std::uint8_t scan) { keys_.push_back(Key::Extended(scan)); }
-  std::size_t KeysLeft() const { return keys_.size(); }
+  // The user stops typing here: the keys queued after this arrive only once the program has
+  // looked for a key and found none, so a flush of keys typed ahead does not take them.
+  void Pause() { keys_.push_back(std::nullopt); }
+  std::size_t KeysLeft() const;
 
   void Present(const Screen& screen, bool urgent) override;
   void Bell() override { ++bells; }
@@ -36,7 +39,7 @@ class ScriptedTerminal : public Terminal {
   int bells = 0;
 
  private:
-  std::deque<Key> keys_;
+  std::deque<std::optional<Key>> keys_;  // nothing: a pause
 };
 
 class FakeClock : public Clock {
