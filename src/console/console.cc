@@ -9,7 +9,10 @@ constexpr double kIdleSeconds = 0.01;
 }  // namespace
 
 Console::Console(ConsoleDevices devices)
-    : devices_(devices), keyboard_(devices.terminal, screen_), editor_(screen_, keyboard_) {
+    : devices_(devices),
+      keyboard_(devices.terminal, screen_),
+      editor_(screen_, keyboard_),
+      files_(devices.files, devices.printer) {
   screen_.SetBellHandler([this] {
     // The bell sounds after everything drawn before it has been shown.
     devices_.terminal.Present(screen_, /*urgent=*/true);

@@ -7,10 +7,15 @@
 #include <string_view>
 
 #include "console/devices.hh"
+#include "console/file_system.hh"
+#include "console/files.hh"
 #include "console/input_file.hh"
-#include "console/program_exit.hh"
 #include "console/keyboard.hh"
 #include "console/line_editor.hh"
+#include "console/posix_file_system.hh"
+#include "console/posix_printer_port.hh"
+#include "console/printer_port.hh"
+#include "console/program_exit.hh"
 #include "console/screen.hh"
 #include "console/tune.hh"
 
@@ -20,6 +25,10 @@ struct ConsoleDevices {
   Terminal& terminal;
   Clock& clock;
   ToneDevice& tones;
+  // The real ones unless a test gives its own: the current directory, and the printer chosen by
+  // DYELIST_PRINTER.
+  FileSystem& files = SystemFileSystem();
+  PrinterPort& printer = SystemPrinterPort();
 };
 
 class Console {
@@ -60,8 +69,10 @@ class Console {
 
   // Ends the run through the error report (throws DeviceError).
   [[noreturn]] void FatalError(std::string_view message, int statement);
-  // Writes the error report, closes all files, waits for a key; returns the exit status.
+  // Writes the error report, closes all files and, unless the console is redirected, waits for
+  // a key; returns the exit status, 1.
   int ReportFatalError(const DeviceError& error);
+  FileTable& files() { return files_; }
 
   // Shows the screen as it stands now.
   void Flush() { devices_.terminal.Present(screen_, /*urgent=*/true); }
@@ -72,12 +83,14 @@ class Console {
 
  private:
   void Drawn() { devices_.terminal.Present(screen_, /*urgent=*/false); }
+  void WriteErrorReport(const DeviceError& error);
 
   ConsoleDevices devices_;
   Screen screen_;
   Keyboard keyboard_;
   LineEditor editor_;
   TuneParser tune_;
+  FileTable files_;
 };
 
 }  // namespace dyelist

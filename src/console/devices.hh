@@ -25,6 +25,10 @@ class Terminal {
 
   // The next key, waiting up to `timeout_ms` (0: do not wait; negative: wait for ever).
   virtual std::optional<Key> ReadKey(int timeout_ms) = 0;
+
+  // True when the keys or the screen are not the console itself (redirected to or from a file
+  // or a pipe): then nobody is there to answer a prompt, and the error report does not wait.
+  virtual bool Redirected() const { return false; }
 };
 
 // The host's local clock.

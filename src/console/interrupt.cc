@@ -9,9 +9,13 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 
 }  // namespace
 
-void RequestStop(int signo) { g_stop_signal = signo; }
+void RequestStop(int signo) {
+  g_stop_signal = signo;
+}
 
-int StopSignal() { return g_stop_signal; }
+int StopSignal() {
+  return g_stop_signal;
+}
 
 void ThrowIfStopRequested() {
   if (g_stop_signal != 0) throw ProgramExit{128 + g_stop_signal};

@@ -16,10 +16,19 @@ int RunSteps(Program& program, Step first) {
     status = exit.status;
   } catch (...) {
     // Whatever ends the run, nothing written may be lost.
-    con.CloseAllFiles();
+    try {
+      con.CloseAllFiles();
+    } catch (const DeviceError&) {
+      // The first failure is the one that goes on.
+    }
     throw;
   }
-  con.CloseAllFiles();
+  try {
+    con.CloseAllFiles();
+  } catch (const DeviceError& error) {
+    // A file that could not be completed makes the run a failure after all.
+    status = con.ReportFatalError(error);
+  }
   con.Flush();
   return status;
 }

@@ -18,6 +18,8 @@ class SilentToneDevice : public ToneDevice {
 
 }  // namespace
 
-std::unique_ptr<ToneDevice> MakeSoundDevice() { return std::make_unique<SilentToneDevice>(); }
+std::unique_ptr<ToneDevice> MakeSoundDevice() {
+  return std::make_unique<SilentToneDevice>();
+}
 
 }  // namespace dyelist

@@ -8,6 +8,15 @@ void ScriptedTerminal::Type(std::string_view chars) {
   for (char c : chars) keys_.push_back(Key::Char(static_cast<std::uint8_t>(c)));
 }
 
+void ScriptedTerminal::TypeLater(std::string_view chars) {
+  for (char c : chars) later_.push_back(Key::Char(static_cast<std::uint8_t>(c)));
+}
+
+void ScriptedTerminal::Arrive() {
+  keys_.insert(keys_.end(), later_.begin(), later_.end());
+  later_.clear();
+}
+
 void ScriptedTerminal::Present(const Screen&, bool urgent) {
   ++frames;
   if (urgent) ++urgent_frames;
@@ -38,6 +47,7 @@ void FakeClock::Sleep(double seconds) {
   slept += seconds;
   now_ += static_cast<float>(seconds);
   if (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
+  if (on_sleep) on_sleep();
 }
 
 std::optional<int> TestRig::Run(Step first) {
@@ -46,6 +56,25 @@ std::optional<int> TestRig::Run(Step first) {
   } catch (const ScriptExhausted&) {
     return std::nullopt;
   }
+}
+
+namespace {
+
+const std::function<void(Program&)>* g_body = nullptr;
+
+Step RunBody(Program& program, int) {
+  (*g_body)(program);
+  return Step::End();
+}
+
+}  // namespace
+
+std::optional<int> TestRig::Run(const std::function<void(Program&)>& body) {
+  const auto* outer = g_body;
+  g_body = &body;
+  std::optional<int> status = Run(Step::To(RunBody));
+  g_body = outer;
+  return status;
 }
 
 }  // namespace dyelist::testing

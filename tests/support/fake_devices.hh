@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "console/console.hh"
 #include "console/devices.hh"
 #include "shell/program.hh"
+#include "support/fake_files.hh"
+#include "support/temp_dir.hh"
 
 namespace dyelist::testing {
 
@@ -25,6 +28,10 @@ class ScriptedTerminal : public Terminal {
   void Type(std::string_view chars);
   void Press(Key key) { keys_.push_back(key); }
   void PressExtended(std::uint8_t scan) { keys_.push_back(Key::Extended(scan)); }
+  // Queues keys that arrive only once the program next lets time pass (a pause on the clock),
+  // after any key typed before it.
+  void TypeLater(std::string_view chars);
+  void Arrive();
   // The user stops typing here: the keys queued after this arrive only once the program has
   // looked for a key and found none, so a flush of keys typed ahead does not take them.
   void Pause() { keys_.push_back(std::nullopt); }
@@ -33,13 +40,16 @@ class ScriptedTerminal : public Terminal {
   void Present(const Screen& screen, bool urgent) override;
   void Bell() override { ++bells; }
   std::optional<Key> ReadKey(int timeout_ms) override;
+  bool Redirected() const override { return redirected; }
 
+  bool redirected = false;
   int frames = 0;
   int urgent_frames = 0;
   int bells = 0;
 
  private:
   std::deque<std::optional<Key>> keys_;  // nothing: a pause
+  std::deque<Key> later_;
 };
 
 class FakeClock : public Clock {
@@ -49,6 +59,7 @@ class FakeClock : public Clock {
   void Sleep(double seconds) override;
   void Set(float seconds) { now_ = seconds; }
   double slept = 0;
+  std::function<void()> on_sleep;  // called after each Sleep
 
  private:
   float now_;
@@ -60,19 +71,28 @@ class RecordingTones : public ToneDevice {
   std::vector<std::vector<Note>> tunes;
 };
 
-// A console on fake devices, and the program state on it.
+// A console on fake devices, and the program state on it. Files are real, in the rig's own
+// folder (`dir`): names the program opens are looked up there, not in the current directory.
 struct TestRig {
-  TestRig() : con({terminal, clock, tones}), program(con) {}
+  TestRig() : files(dir.path()), con({terminal, clock, tones, files, printer}), program(con) {
+    clock.on_sleep = [this] { terminal.Arrive(); };
+  }
 
   ScriptedTerminal terminal;
   FakeClock clock;
   RecordingTones tones;
+  TempDir dir;
+  FaultyFileSystem files;
+  CapturingPrinterPort printer;
   Console con;
   Program program;
 
   // Runs steps from `first` until the program ends (its status) or waits for a key the script
   // does not have (nothing).
   std::optional<int> Run(Step first);
+  // Runs `body` as the one step of a run, through the step loop: a device failure in it ends in
+  // the error report.
+  std::optional<int> Run(const std::function<void(Program&)>& body);
 };
 
 }  // namespace dyelist::testing

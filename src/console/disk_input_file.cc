@@ -1,0 +1,106 @@
+#include "console/disk_input_file.hh"
+
+#include <cerrno>
+
+#include "console/device_errors.hh"
+#include "console/interrupt.hh"
+
+namespace dyelist {
+namespace {
+
+constexpr std::uint8_t kNul = 0;
+constexpr std::uint8_t kLf = 10;
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kCtrlZ = 26;
+
+// The bytes that are not simply part of a line.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (std::uint8_t b : {kNul, kLf, kCr, kCtrlZ}) special[b] = true;
+  return special;
+}();
+
+}  // namespace
+
+bool DiskInputFile::FillBlock() {
+  if (!IsOpen()) {
+    ended_ = true;
+    return false;
+  }
+  for (;;) {
+    ThrowIfStopRequested();
+    const TransferResult got = fs().Read(handle(), block_);
+    if (got.error == EINTR) continue;
+    if (got.error != 0) FailTransfer(got.error);
+    position_ = 0;
+    fill_ = got.count;
+    if (fill_ == 0) ended_ = true;
+    return fill_ > 0;
+  }
+}
+
+std::optional<std::uint8_t> DiskInputFile::Peek() {
+  if (ended_) return std::nullopt;
+  if (position_ == fill_ && !FillBlock()) return std::nullopt;
+  const std::uint8_t byte = block_[position_];
+  if (byte == kCtrlZ) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  return byte;
+}
+
+bool DiskInputFile::AtEndOfFile() {
+  return !Peek().has_value();
+}
+
+std::string DiskInputFile::ReadFileLine() {
+  if (!Peek()) Fail(kInputPastEndOfFile);
+  std::string line;
+  bool after_lf = false;  // the previous byte was an LF of the line
+  for (;;) {
+    if (position_ == fill_ && !FillBlock()) return line;
+    // Take the plain bytes of the block in one run.
+    std::size_t run_end = position_;
+    while (run_end < fill_ && !kSpecial[block_[run_end]]) ++run_end;
+    if (run_end > position_) {
+      line.append(reinterpret_cast<const char*>(block_.data() + position_), run_end - position_);
+      after_lf = false;
+      position_ = run_end;
+      continue;
+    }
+    const std::uint8_t byte = block_[position_];
+    switch (byte) {
+      case kCtrlZ:
+        ended_ = true;
+        return line;
+      case kNul:
+        ++position_;
+        after_lf = false;
+        break;
+      case kLf:
+        line.push_back('\n');
+        ++position_;
+        after_lf = true;
+        break;
+      default:  // kCr
+        ++position_;
+        if (after_lf) {
+          line.push_back('\r');
+          after_lf = false;
+          break;
+        }
+        if (Peek() == kLf) ++position_;
+        return line;
+    }
+  }
+}
+
+std::optional<DeviceError> DiskInputFile::Finish() {
+  ended_ = true;
+  const int error = CloseHandle();
+  if (error != 0) return TransferError(error);
+  return std::nullopt;
+}
+
+}  // namespace dyelist

@@ -1,0 +1,124 @@
+#include "console/files.hh"
+
+#include <cerrno>
+
+#include "console/cp437.hh"
+#include "console/disk_input_file.hh"
+#include "console/output_file.hh"
+
+namespace dyelist {
+
+FileTable::FileTable(FileSystem& fs, PrinterPort& printer_port)
+    : fs_(fs), printer_(printer_port, kPrinterStatement) {}
+
+FileTable::~FileTable() {
+  // The program closes its files on every way out; this only keeps a forgotten file whole.
+  for (auto& file : files_) file->Finish();
+  printer_.Close();
+}
+
+std::string FileTable::HostName(std::string_view name, int statement) const {
+  if (name.empty()) throw DeviceError(std::string(kBadFileNameOrNumber), statement);
+  // A NUL would end the name early and open some other file.
+  if (name.find('\0') != std::string_view::npos) {
+    throw DeviceError(std::string(DeviceErrorMessage(EINVAL, DeviceUse::kOpenInput)), statement);
+  }
+  return Cp437ToUtf8(name);
+}
+
+bool FileTable::DirectoryPartExists(const std::string& path) const {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;  // the current directory
+  FileIdentity identity;
+  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  return fs_.Lookup(directory, identity) == 0 && identity.directory;
+}
+
+void FileTable::FailOpen(int error, const std::string& path, DeviceUse use, int statement) const {
+  if (error == ENOENT && use == DeviceUse::kOpenInput && !DirectoryPartExists(path)) {
+    error = ENOTDIR;
+  }
+  throw DeviceError(std::string(DeviceErrorMessage(error, use)), statement);
+}
+
+const OpenFile* FileTable::FindOpen(const FileIdentity& identity) const {
+  for (const auto& file : files_) {
+    if (file->Identity().SameFile(identity)) return file.get();
+  }
+  return nullptr;
+}
+
+InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
+  const std::string path = HostName(name, statement);
+  const OpenResult opened = fs_.OpenForReading(path);
+  if (opened.error != 0) FailOpen(opened.error, path, DeviceUse::kOpenInput, statement);
+  FileIdentity identity;
+  if (const int error = fs_.Identify(opened.handle, identity); error != 0) {
+    fs_.Close(opened.handle);
+    FailOpen(error, path, DeviceUse::kOpenInput, statement);
+  }
+  // A file being written is not complete on the disk until it is closed.
+  if (const OpenFile* open = FindOpen(identity); open != nullptr && open->IsOutput()) {
+    fs_.Close(opened.handle);
+    throw DeviceError(std::string(kFileAlreadyOpen), statement);
+  }
+  auto file = std::make_unique<DiskInputFile>(fs_, opened.handle, identity, statement);
+  DiskInputFile& result = *file;
+  files_.push_back(std::move(file));
+  return result;
+}
+
+TextChannel& FileTable::OpenForOutput(std::string_view name, int statement) {
+  const std::string path = HostName(name, statement);
+  // Looked up by name first, so that an open file which may not be written (a read-only source)
+  // is still reported as open; checked again on the opened file, whatever happened in between.
+  if (FileIdentity named; fs_.Lookup(path, named) == 0 && FindOpen(named) != nullptr) {
+    throw DeviceError(std::string(kFileAlreadyOpen), statement);
+  }
+  const OpenResult opened = fs_.OpenForWriting(path);
+  if (opened.error != 0) FailOpen(opened.error, path, DeviceUse::kOpenOutput, statement);
+  FileIdentity identity;
+  int error = fs_.Identify(opened.handle, identity);
+  if (error == 0 && FindOpen(identity) != nullptr) {
+    fs_.Close(opened.handle);
+    throw DeviceError(std::string(kFileAlreadyOpen), statement);
+  }
+  if (error == 0) error = fs_.Truncate(opened.handle);
+  if (error != 0) {
+    fs_.Close(opened.handle);
+    FailOpen(error, path, DeviceUse::kOpenOutput, statement);
+  }
+  auto file = std::make_unique<OutputFile>(fs_, opened.handle, identity, statement);
+  OutputFile& result = *file;
+  files_.push_back(std::move(file));
+  return result;
+}
+
+void FileTable::CloseAllFiles() {
+  std::optional<DeviceError> failure;
+  for (auto& file : files_) {
+    std::optional<DeviceError> error = file->Finish();
+    if (error && !failure) failure = std::move(error);
+  }
+  files_.clear();
+  std::optional<DeviceError> printer_error = printer_.Close();
+  if (printer_error && !failure) failure = std::move(printer_error);
+  if (failure) throw *failure;
+}
+
+void FileTable::ResetFiles() {
+  std::optional<DeviceError> failure;
+  try {
+    CloseAllFiles();
+  } catch (const DeviceError& error) {
+    failure = error;
+  }
+  const int sync_error = fs_.Sync();
+  if (failure) throw *failure;
+  if (sync_error != 0) {
+    throw DeviceError(std::string(DeviceErrorMessage(sync_error, DeviceUse::kSync)),
+                      kSyncStatement);
+  }
+}
+
+}  // namespace dyelist

@@ -1,0 +1,66 @@
+#pragma once
+// The file table: the open files and the printer of one run. It needs no screen, so the
+// interactive program (through the Console) and the batch conversion share it.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/device_errors.hh"
+#include "console/file_system.hh"
+#include "console/input_file.hh"
+#include "console/open_file.hh"
+#include "console/printer_channel.hh"
+#include "console/printer_port.hh"
+#include "console/text_channel.hh"
+
+namespace dyelist {
+
+// The statements that report failures of operations that are not opened by a caller.
+inline constexpr int kPrinterStatement = 1210;  // any byte to the printer, and its closing
+inline constexpr int kSyncStatement = 1020;     // writing out the disk buffers
+
+class FileTable {
+ public:
+  FileTable(FileSystem& fs, PrinterPort& printer_port);
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // Opens an existing file for reading. `name` is code page 437 text; failures of the open, and
+  // later of reading or closing the file, are reported as `statement`. The file stays valid
+  // until CloseAllFiles or ResetFiles.
+  InputFile& OpenForInput(std::string_view name, int statement);
+
+  // Creates the file, or replaces what an existing one holds with what is written from now on.
+  // A file that is open already, under any name, is refused with "File already open".
+  TextChannel& OpenForOutput(std::string_view name, int statement);
+
+  // The printer channel; it opens the printer port at its first byte.
+  TextChannel& Printer() { return printer_; }
+
+  // Completes and closes every open file, then closes the printer. Everything is closed even
+  // when something fails; the first failure is then thrown (a DeviceError).
+  void CloseAllFiles();
+
+  // CloseAllFiles, then asks the system to write out its disk buffers.
+  void ResetFiles();
+
+  std::size_t OpenFileCount() const { return files_.size(); }
+
+ private:
+  // The file system's name for a file name typed in code page 437, after the checks every name
+  // gets; fails with the report's message for a name that cannot be a file name.
+  std::string HostName(std::string_view name, int statement) const;
+  [[noreturn]] void FailOpen(int error, const std::string& path, DeviceUse use,
+                             int statement) const;
+  const OpenFile* FindOpen(const FileIdentity& identity) const;
+  bool DirectoryPartExists(const std::string& path) const;
+
+  FileSystem& fs_;
+  PrinterChannel printer_;
+  std::vector<std::unique_ptr<OpenFile>> files_;
+};
+
+}  // namespace dyelist

@@ -1,0 +1,40 @@
+#pragma once
+// An output file on the file system: a text channel without a line width, written in
+// 512-byte blocks.
+
+#include <array>
+#include <cstdint>
+
+#include "console/open_file.hh"
+#include "console/text_channel.hh"
+
+namespace dyelist {
+
+class OutputFile : public TextChannel, public OpenFile {
+ public:
+  static constexpr std::size_t kBlockSize = 512;
+
+  OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement)
+      : OpenFile(fs, handle, identity, statement) {}
+
+  int Column() const override { return column_; }
+  int LineWidth() const override { return 0; }
+
+  std::optional<DeviceError> Finish() override;
+  bool IsOutput() const override { return true; }
+
+ protected:
+  void Write(std::string_view text) override;
+  void LineEnd() override { Write("\r\n"); }
+
+ private:
+  // Writes out the pending block. Bytes the system has taken leave the block at once, so that
+  // whatever interrupts the transfer, no byte is written twice or lost from the block.
+  int WriteBlock(bool closing);
+
+  std::array<std::uint8_t, kBlockSize> block_{};
+  std::size_t fill_ = 0;
+  int column_ = 1;
+};
+
+}  // namespace dyelist

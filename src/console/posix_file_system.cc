@@ -1,0 +1,113 @@
+#include "console/posix_file_system.hh"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace dyelist {
+namespace {
+
+// Files are created with no special attributes: what the user's umask allows.
+constexpr mode_t kCreateMode = 0666;
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      S_ISDIR(st.st_mode)};
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() : base_(AT_FDCWD) {}
+
+PosixFileSystem::PosixFileSystem(const std::string& base)
+    : base_(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  // A base that cannot be opened makes every later call fail with EBADF rather than quietly
+  // using the current directory.
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  if (base_ >= 0) ::close(base_);
+}
+
+OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
+  const int fd = ::openat(base_, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {-1, errno};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return {-1, error};
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return {-1, EISDIR};
+  }
+  return {fd, 0};
+}
+
+OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
+  const int fd =
+      ::openat(base_, path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kCreateMode);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
+int PosixFileSystem::Truncate(FileHandle handle) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return 0;
+  return ::ftruncate(handle, 0) == 0 ? 0 : errno;
+}
+
+TransferResult PosixFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+  const ssize_t n = ::read(handle, into.data(), into.size());
+  if (n < 0) return {0, errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+TransferResult PosixFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
+  const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+  if (n < 0) return {0, errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+int PosixFileSystem::Close(FileHandle handle) {
+  // Linux releases the handle even when close is interrupted, so EINTR is no failure.
+  if (::close(handle) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int PosixFileSystem::Identify(FileHandle handle, FileIdentity& identity) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return errno;
+  identity = IdentityOf(st);
+  return 0;
+}
+
+int PosixFileSystem::Lookup(const std::string& path, FileIdentity& identity) {
+  struct stat st {};
+  if (::fstatat(base_, path.c_str(), &st, 0) != 0) return errno;
+  identity = IdentityOf(st);
+  return 0;
+}
+
+int PosixFileSystem::Sync() {
+  // Only the file system that holds our files needs writing out.
+  const int fd = ::openat(base_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    ::sync();
+    return 0;
+  }
+  const int result = ::syncfs(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+}  // namespace dyelist

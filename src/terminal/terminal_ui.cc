@@ -1,0 +1,194 @@
+#include "terminal/terminal_ui.hh"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
+
+#include "console/interrupt.hh"
+
+namespace dyelist {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::string_view kNotice =
+    "Please enlarge the terminal to at least 80 x 25 characters. DYELIST! goes on where it "
+    "was as soon as it fits.";
+
+// `text` broken into lines of at most `width` characters, at spaces where it can be.
+std::vector<std::string> Wrap(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  const auto w = static_cast<std::size_t>(std::max(width, 1));
+  while (!text.empty()) {
+    std::size_t cut = text.size();
+    if (cut > w) {
+      cut = text.rfind(' ', w);
+      if (cut == std::string_view::npos || cut == 0) cut = w;
+    }
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
+    : profile_(profile),
+      tty_(in_fd, out_fd),
+      renderer_(profile),
+      decoder_(KeyDecoder::Options{tty_.Erase(), profile.utf8}),
+      signals_(in_fd, out_fd, tty_.Cooked(), tty_.Raw(), renderer_.EmergencyHandBack()) {
+  tty_.EnterRaw();
+  signals_.SetRawActive(true);
+  CheckSize();
+}
+
+TerminalUi::~TerminalUi() {
+  Leave();
+}
+
+void TerminalUi::Leave() {
+  if (left_) return;
+  left_ = true;
+  std::string out;
+  if (has_frame_) {
+    if (too_small_) {
+      // The frame cannot be shown whole: clear the notice and leave the cursor at the top.
+      out = "\x1b[0m\x1b[H\x1b[2J";
+      renderer_.Invalidate();
+    } else {
+      if (repaint_) renderer_.Invalidate();
+      renderer_.Render(frame_, out);
+    }
+    renderer_.AppendHandBack(out);
+  }
+  // The terminal may have gone already; there is nobody left to tell.
+  tty_.Write(out);
+  signals_.SetRawActive(false);
+  tty_.LeaveRaw();
+}
+
+void TerminalUi::Present(const Screen& screen, bool urgent) {
+  ThrowIfStopRequested();
+  HandleSignals();
+  if (has_frame_ && screen.Revision() == drawn_revision_) return;
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (!urgent && has_frame_ && now - last_draw_ < kFrameInterval) return;
+  frame_ = Frame::Of(screen);
+  has_frame_ = true;
+  drawn_revision_ = screen.Revision();
+  last_draw_ = now;
+  Draw();
+}
+
+void TerminalUi::Bell() {
+  ThrowIfStopRequested();
+  Send("\a");
+}
+
+std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
+  const SteadyClock::time_point deadline =
+      timeout_ms < 0 ? SteadyClock::time_point::max()
+                     : SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  bool polled = false;
+  for (;;) {
+    ThrowIfStopRequested();
+    HandleSignals();
+    SteadyClock::time_point now = SteadyClock::now();
+    // While the notice is up, keys wait in the terminal: nobody can see what they would do.
+    if (!too_small_) {
+      if (std::optional<Key> key = decoder_.Next(EscDue(now))) return key;
+    }
+    if (polled && now >= deadline) return std::nullopt;
+
+    SteadyClock::time_point wake = deadline;
+    if (!too_small_ && decoder_.Waiting()) {
+      wake = std::min(wake, last_byte_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs));
+    }
+    int wait_ms = -1;
+    if (wake != SteadyClock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+      wait_ms = static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
+    }
+    pollfd fds[2] = {{signals_.WakeFd(), POLLIN, 0}, {tty_.InFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, too_small_ ? 1 : 2, wait_ms);
+    polled = true;
+    if (ready > 0 && !too_small_ && fds[1].revents != 0) ReadInput();
+  }
+}
+
+void TerminalUi::ReadInput() {
+  std::string bytes;
+  if (tty_.Read(bytes) == Tty::ReadResult::kGone) {
+    RequestStop(SIGHUP);
+    ThrowIfStopRequested();
+  }
+  decoder_.Feed(bytes);
+  last_byte_ = SteadyClock::now();
+}
+
+bool TerminalUi::EscDue(SteadyClock::time_point now) const {
+  return decoder_.Waiting() &&
+         now - last_byte_ >= std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs);
+}
+
+void TerminalUi::HandleSignals() {
+  const SignalHandlers::Events events = signals_.Take();
+  if (!events.resized && !events.continued) return;
+  // After a resize or a suspension the terminal's content is anybody's guess: paint it all.
+  CheckSize();
+  repaint_ = true;
+  if (has_frame_) Draw();
+}
+
+void TerminalUi::CheckSize() {
+  const std::optional<TerminalSize> size = tty_.Size();
+  if (!size) {
+    too_small_ = false;  // a terminal that does not tell its size is taken as big enough
+    return;
+  }
+  if (too_small_ != (size->rows < Screen::kRows || size->columns < Screen::kColumns) ||
+      size->rows != size_.rows || size->columns != size_.columns) {
+    repaint_ = true;
+  }
+  size_ = *size;
+  too_small_ = size->rows < Screen::kRows || size->columns < Screen::kColumns;
+}
+
+void TerminalUi::Draw() {
+  std::string out;
+  if (too_small_) {
+    if (repaint_) AppendNotice(out);
+    renderer_.Invalidate();
+  } else {
+    if (repaint_) renderer_.Invalidate();
+    renderer_.Render(frame_, out);
+  }
+  repaint_ = false;
+  Send(out);
+}
+
+void TerminalUi::AppendNotice(std::string& out) const {
+  out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  const std::vector<std::string> lines = Wrap(kNotice, size_.columns - 2);
+  const int first = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
+  for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= size_.rows; ++i) {
+    const int column = std::max(1, (size_.columns - static_cast<int>(lines[i].size())) / 2 + 1);
+    out += "\x1b[" + std::to_string(first + static_cast<int>(i)) + ';' + std::to_string(column) +
+           'H' + lines[i];
+  }
+}
+
+void TerminalUi::Send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!tty_.Write(bytes)) {
+    RequestStop(SIGHUP);
+    ThrowIfStopRequested();
+  }
+}
+
+}  // namespace dyelist

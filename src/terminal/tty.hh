@@ -1,0 +1,58 @@
+#pragma once
+// The controlling terminal's modes and bytes: raw mode in and out, reads and writes that notice
+// when the terminal has gone, and its size.
+
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dyelist {
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+class Tty {
+ public:
+  // Reads the modes of `in_fd` as they are now (throws std::system_error when it is no terminal).
+  Tty(int in_fd, int out_fd);
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  // The modes found at start, and the raw ones: no echo, no line editing, no flow control, no
+  // output processing, but ISIG kept so that Ctrl+C, Ctrl+Z and Ctrl+\ still raise signals.
+  const termios& Cooked() const { return cooked_; }
+  const termios& Raw() const { return raw_; }
+
+  void EnterRaw();
+  // Back to the modes found at start, once the output written so far has gone out.
+  void LeaveRaw();
+
+  // Writes all of `bytes`; false when the terminal has gone.
+  bool Write(std::string_view bytes);
+
+  enum class ReadResult { kData, kGone };
+  // Appends what one read gives (call when poll says the terminal is readable).
+  ReadResult Read(std::string& out);
+
+  // The terminal's size, when it tells it.
+  std::optional<TerminalSize> Size() const;
+
+  // The byte that the terminal's Backspace sends (VERASE).
+  std::uint8_t Erase() const;
+
+  int InFd() const { return in_fd_; }
+  int OutFd() const { return out_fd_; }
+
+ private:
+  int in_fd_;
+  int out_fd_;
+  termios cooked_{};
+  termios raw_{};
+};
+
+}  // namespace dyelist

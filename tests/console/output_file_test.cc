@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "console/files.hh"
+#include "support/fake_files.hh"
+#include "support/temp_dir.hh"
+
+namespace dyelist {
+namespace {
+
+using testing::CapturingPrinterPort;
+using testing::FaultyFileSystem;
+using testing::TempDir;
+
+struct Table {
+  TempDir dir;
+  FaultyFileSystem fs{dir.path()};
+  CapturingPrinterPort port;
+  FileTable table{fs, port};
+};
+
+// The message of the DeviceError that `action` throws, or "" when it throws none.
+template <typename F>
+std::string FailureOf(F&& action) {
+  try {
+    action();
+  } catch (const DeviceError& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+TEST(OutputFile, ReplacesAnExistingFileWhole) {
+  struct Case {
+    const char* name;
+    std::string written;
+  } cases[] = {{"ten bytes", "0123456789"}, {"nothing", ""}};
+  for (const Case& c : cases) {
+    Table t;
+    t.dir.Write("OLD.TXT", std::string(10000, 'o'));
+    TextChannel& out = t.table.OpenForOutput("OLD.TXT", 1);
+    out.Put(c.written);
+    t.table.CloseAllFiles();
+    EXPECT_EQ(t.dir.Read("OLD.TXT"), c.written) << c.name;
+  }
+}
+
+TEST(OutputFile, WritesTextWithoutLineWidthAndCrLfLineEnds) {
+  Table t;
+  TextChannel& out = t.table.OpenForOutput("NEW.TXT", 1);
+  EXPECT_EQ(out.LineWidth(), 0);
+  out.Put(std::string(200, 'a'));
+  out.Put("bcd");  // no room check: the line goes on
+  out.PutLine("");
+  out.PutLine("\xdb\xb0\x1b[1;33m");
+  t.table.CloseAllFiles();
+  // No end-of-file byte is added.
+  EXPECT_EQ(t.dir.Read("NEW.TXT"), std::string(200, 'a') + "bcd\r\n\xdb\xb0\x1b[1;33m\r\n");
+}
+
+TEST(OutputFile, TabToAndTheRunningColumn) {
+  struct Case {
+    const char* name;
+    std::string before;  // written first, from column 1
+    int n;
+    std::string added;
+  } cases[] = {
+      {"past the target: line end first", std::string(40, 'x'), 33, "\r\n" + std::string(32, ' ')},
+      {"from the start", "", 3, "  "},
+      {"already there", std::string(4, 'x'), 5, ""},
+      {"no line width, no modulo", "", 100, std::string(99, ' ')},
+      {"below 1 counts as 1", "ab", 0, "\r\n"},
+      {"control bytes do not count", "a\tb\x1b", 5, "  "},
+      {"CR sets column 1", "abcdef\rab", 5, "  "},
+      {"LF alone does not", "abc\n", 5, " "},
+      {"high bytes count", "\xc4\xc4", 5, "  "},
+  };
+  for (const Case& c : cases) {
+    Table t;
+    TextChannel& out = t.table.OpenForOutput("TAB.TXT", 1);
+    out.Put(c.before);
+    out.TabTo(c.n);
+    t.table.CloseAllFiles();
+    EXPECT_EQ(t.dir.Read("TAB.TXT"), c.before + c.added) << c.name;
+  }
+}
+
+TEST(OutputFile, WritesWholeBlocksAndThePendingOneAtClose) {
+  Table t;
+  TextChannel& out = t.table.OpenForOutput("BLOCKS.TXT", 1);
+  out.Put(std::string(1300, 'b'));
+  EXPECT_EQ(t.fs.write_sizes, (std::vector<std::size_t>{512, 512}));
+  EXPECT_EQ(t.dir.Read("BLOCKS.TXT").size(), 1024u);
+  t.table.CloseAllFiles();
+  EXPECT_EQ(t.fs.write_sizes, (std::vector<std::size_t>{512, 512, 276}));
+  EXPECT_EQ(t.dir.Read("BLOCKS.TXT"), std::string(1300, 'b'));
+}
+
+TEST(OutputFile, ShortWritesLoseNothingAndRepeatNothing) {
+  Table t;
+  t.fs.write = {.at_call = 1, .short_count = 100, .every_call_after = true};
+  TextChannel& out = t.table.OpenForOutput("SHORT.TXT", 1);
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  out.Put(text);
+  t.table.CloseAllFiles();
+  EXPECT_EQ(t.dir.Read("SHORT.TXT"), text);
+}
+
+TEST(OutputFile, FileAlreadyOpenUnderAnySpelling) {
+  struct Case {
+    const char* name;
+    const char* output_name;
+  } cases[] = {
+      {"the same name", "WC.ASC"},
+      {"with ./", "./WC.ASC"},
+      {"through a directory and back", "sub/../WC.ASC"},
+      {"a symbolic link", "LINK.ASC"},
+      {"a hard link", "HARD.ASC"},
+  };
+  for (const Case& c : cases) {
+    Table t;
+    t.dir.Write("WC.ASC", "directory\r\n");
+    ASSERT_EQ(::mkdir(t.dir.Path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("WC.ASC", t.dir.Path("LINK.ASC").c_str()), 0);
+    ASSERT_EQ(::link(t.dir.Path("WC.ASC").c_str(), t.dir.Path("HARD.ASC").c_str()), 0);
+    t.table.OpenForInput("WC.ASC", 1);
+    EXPECT_EQ(FailureOf([&] { t.table.OpenForOutput(c.output_name, 2); }), "File already open")
+        << c.name;
+    t.table.CloseAllFiles();
+    // The source is untouched.
+    EXPECT_EQ(t.dir.Read("WC.ASC"), "directory\r\n") << c.name;
+    EXPECT_EQ(t.fs.open_handles, 0) << c.name;
+  }
+}
+
+TEST(OutputFile, FileAlreadyOpenInEitherDirection) {
+  Table t;
+  t.dir.Write("A.TXT", "a");
+  t.table.OpenForOutput("A.TXT", 1).Put("new");
+  EXPECT_EQ(FailureOf([&] { t.table.OpenForOutput("A.TXT", 2); }), "File already open");
+  // A file being written is incomplete on the disk: reading it now would give a wrong result.
+  EXPECT_EQ(FailureOf([&] { t.table.OpenForInput("./A.TXT", 3); }), "File already open");
+  t.table.CloseAllFiles();
+  EXPECT_EQ(t.dir.Read("A.TXT"), "new");
+  // Two readers of one file do no harm.
+  t.table.OpenForInput("A.TXT", 4);
+  EXPECT_EQ(FailureOf([&] { t.table.OpenForInput("A.TXT", 5); }), "");
+}
+
+TEST(OutputFile, ReadOnlyOpenSourceIsStillAlreadyOpen) {
+  Table t;
+  t.dir.Write("WC.ASC", "keep");
+  ASSERT_EQ(::chmod(t.dir.Path("WC.ASC").c_str(), 0444), 0);
+  t.table.OpenForInput("WC.ASC", 1);
+  EXPECT_EQ(FailureOf([&] { t.table.OpenForOutput("WC.ASC", 2); }), "File already open");
+}
+
+TEST(OutputFile, NamesAreCodePage437) {
+  Table t;
+  // 0x82 is e with acute, 0xE1 sharp s: the file system sees their UTF-8 spelling.
+  t.table.OpenForOutput("caf\x82-\xe1.ans", 1).Put("x");
+  t.table.CloseAllFiles();
+  EXPECT_EQ(t.dir.Read("caf\xc3\xa9-\xc3\x9f.ans"), "x");
+}
+
+TEST(FileTable, CloseAllFilesIsIdempotentAndClosesEverything) {
+  Table t;
+  t.dir.Write("IN.TXT", "line\r\n");
+  t.table.OpenForInput("IN.TXT", 1);
+  t.table.OpenForOutput("OUT.TXT", 2).Put("pending");
+  t.table.Printer().Put("p");
+  t.table.CloseAllFiles();
+  EXPECT_EQ(t.fs.open_handles, 0);
+  EXPECT_EQ(t.table.OpenFileCount(), 0u);
+  EXPECT_EQ(t.port.closes, 1);
+  EXPECT_EQ(t.dir.Read("OUT.TXT"), "pending");
+  t.table.CloseAllFiles();
+  t.table.ResetFiles();
+  EXPECT_EQ(t.port.closes, 1);
+  EXPECT_EQ(t.fs.syncs, 1);
+}
+
+TEST(FileTable, AFailingCloseStillClosesTheOthers) {
+  Table t;
+  t.fs.write = {.at_call = 1, .error = ENOSPC};
+  t.table.OpenForOutput("FIRST.TXT", 11).Put("first");
+  t.table.OpenForOutput("SECOND.TXT", 12).Put("second");
+  t.table.Printer().Put("p");
+  try {
+    t.table.ResetFiles();
+    FAIL() << "the failure was not reported";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(e.Message(), "Disk full");
+    EXPECT_EQ(e.Statement(), 11);  // the statement that opened the failing file
+  }
+  EXPECT_EQ(t.dir.Read("SECOND.TXT"), "second");
+  EXPECT_EQ(t.fs.open_handles, 0);
+  EXPECT_EQ(t.port.closes, 1);
+  EXPECT_EQ(t.fs.syncs, 1);  // the disk buffers are written out all the same
+}
+
+TEST(FileTable, ResetFilesReportsAFailedWriteOut) {
+  Table t;
+  t.fs.sync = {.at_call = 1, .error = EIO};
+  try {
+    t.table.ResetFiles();
+    FAIL() << "the failure was not reported";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(e.Message(), "Device I/O error");
+    EXPECT_EQ(e.Statement(), kSyncStatement);
+  }
+}
+
+}  // namespace
+}  // namespace dyelist

@@ -1,0 +1,88 @@
+#include "support/fake_files.hh"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace dyelist::testing {
+
+bool FaultyFileSystem::Hits(Fault& fault, Counter& counter) {
+  ++counter.calls;
+  if (fault.at_call == 0) return false;
+  return counter.calls == fault.at_call ||
+         (fault.every_call_after && counter.calls > fault.at_call);
+}
+
+OpenResult FaultyFileSystem::OpenForReading(const std::string& path) {
+  if (Hits(open_for_reading, opens_read_)) return {-1, open_for_reading.error};
+  OpenResult result = real_.OpenForReading(path);
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
+OpenResult FaultyFileSystem::OpenForWriting(const std::string& path) {
+  if (Hits(open_for_writing, opens_write_)) return {-1, open_for_writing.error};
+  OpenResult result = real_.OpenForWriting(path);
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
+TransferResult FaultyFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+  read_sizes.push_back(into.size());
+  if (Hits(read, reads_)) {
+    if (read.error != 0) return {0, read.error};
+    into = into.first(std::min(into.size(), read.short_count));
+  }
+  return real_.Read(handle, into);
+}
+
+TransferResult FaultyFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
+  write_sizes.push_back(bytes.size());
+  if (Hits(write, writes_)) {
+    if (write.error != 0) return {0, write.error};
+    // A short write: part of the block reaches the file, the rest does not.
+    return real_.Write(handle, bytes.first(std::min(bytes.size(), write.short_count)));
+  }
+  return real_.Write(handle, bytes);
+}
+
+int FaultyFileSystem::Close(FileHandle handle) {
+  --open_handles;
+  const int error = real_.Close(handle);
+  if (Hits(close, closes_)) return close.error;
+  return error;
+}
+
+int FaultyFileSystem::Sync() {
+  ++syncs;
+  if (Hits(sync, syncs_)) return sync.error;
+  return 0;
+}
+
+int CapturingPrinterPort::Open() {
+  if (open) throw std::logic_error("printer port opened twice");
+  ++opens;
+  if (open_error != 0) return open_error;
+  open = true;
+  return 0;
+}
+
+int CapturingPrinterPort::Write(std::uint8_t byte) {
+  if (!open) throw std::logic_error("byte sent to a closed printer port");
+  if (bytes.size() >= fail_at_byte) return write_error;
+  bytes.push_back(static_cast<char>(byte));
+  return 0;
+}
+
+int CapturingPrinterPort::Close() {
+  if (!open) throw std::logic_error("printer port closed twice");
+  ++closes;
+  open = false;
+  return close_error;
+}
+
+void CapturingPrinterPort::Abandon() {
+  ++abandons;
+  open = false;
+}
+
+}  // namespace dyelist::testing

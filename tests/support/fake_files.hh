@@ -1,0 +1,80 @@
+#pragma once
+// File and printer devices for tests: the real file system of a test's own folder with faults
+// that can be put on any call, and a printer port that captures what it is sent.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/file_system.hh"
+#include "console/posix_file_system.hh"
+#include "console/printer_port.hh"
+
+namespace dyelist::testing {
+
+// Passes every call to the real file system rooted at `base`, except where a fault is set.
+// Call numbers count from 1, for each kind of call separately.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(const std::string& base) : real_(base) {}
+
+  struct Fault {
+    int at_call = 0;  // 0: never
+    int error = 0;    // the error reported; 0 with `short_count` for a short transfer
+    std::size_t short_count = 0;
+    bool every_call_after = false;  // the fault stays once it has come
+  };
+
+  Fault open_for_reading, open_for_writing, read, write, close, sync;
+
+  // The sizes of every read asked for and every write made, in order.
+  std::vector<std::size_t> read_sizes, write_sizes;
+  int open_handles = 0;
+  int syncs = 0;
+
+  OpenResult OpenForReading(const std::string& path) override;
+  OpenResult OpenForWriting(const std::string& path) override;
+  int Truncate(FileHandle handle) override { return real_.Truncate(handle); }
+  TransferResult Read(FileHandle handle, std::span<std::uint8_t> into) override;
+  TransferResult Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+  int Close(FileHandle handle) override;
+  int Identify(FileHandle handle, FileIdentity& identity) override {
+    return real_.Identify(handle, identity);
+  }
+  int Lookup(const std::string& path, FileIdentity& identity) override {
+    return real_.Lookup(path, identity);
+  }
+  // Counts the request and does not pass it on: writing out the disk buffers of a busy machine
+  // is slow, and the real call is tested on its own.
+  int Sync() override;
+
+ private:
+  struct Counter {
+    int calls = 0;
+  };
+  // True when the fault applies to this call (and counts it).
+  static bool Hits(Fault& fault, Counter& counter);
+
+  PosixFileSystem real_;
+  Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_;
+};
+
+// Captures the bytes sent to the printer; faults can be set on opening, on a byte or on closing.
+class CapturingPrinterPort : public PrinterPort {
+ public:
+  std::string bytes;  // everything sent, one byte per Write
+  int opens = 0, closes = 0, abandons = 0;
+  bool open = false;
+
+  int open_error = 0;
+  int close_error = 0;
+  std::size_t fail_at_byte = SIZE_MAX;  // the index of the first byte refused
+  int write_error = 0;
+
+  int Open() override;
+  int Write(std::uint8_t byte) override;
+  int Close() override;
+  void Abandon() override;
+};
+
+}  // namespace dyelist::testing

@@ -1,0 +1,30 @@
+#pragma once
+// A private folder for one test, removed with everything in it when the test ends.
+
+#include <string>
+#include <string_view>
+
+namespace dyelist::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The full path of `name` inside the folder.
+  std::string Path(std::string_view name) const;
+
+  // Creates or replaces a file with `bytes`.
+  void Write(std::string_view name, std::string_view bytes) const;
+  // The bytes of a file; nothing when it cannot be read.
+  std::string Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace dyelist::testing
