@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.hh"
+#include "orderform/order_file.hh"
 #include "picture.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
@@ -134,6 +135,45 @@ TEST(PreviewListing, OverflowOfAFieldStaysOrIsCovered) {
   shown.program.order_form = f;
   EXPECT_EQ(shown.Run(Step::To(PreviewListing)), std::nullopt);
   EXPECT_TRUE(TextIs(shown.con.screen(), 5, 3, f.bbs_name, 7, 0));
+}
+
+TEST(PreviewListing, OnlyNAndNDeclineAndTheRouteChoosesTheOutput) {
+  enum Outcome { kDeclined, kPrinted, kFiled };
+  struct Case {
+    const char* route;
+    std::vector<Key> answer;
+    Outcome outcome;
+  } cases[] = {
+      {"1", {Key::Char('N')}, kDeclined},
+      {"2", {Key::Char('n')}, kDeclined},
+      {"1", {Key::Char('Y')}, kPrinted},
+      {"1", {}, kPrinted},
+      {"1", {Key::Char('n'), Key::Char('o')}, kPrinted},
+      {"1", {Key::Extended(scan::kF10)}, kPrinted},
+      {"2", {Key::Char('y')}, kFiled},
+      {"2", {}, kFiled},
+      {"", {Key::Extended(scan::kF10)}, kFiled},
+      {"11", {}, kFiled},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    rig.con.AssignSoftKey(10, kQuitMarker + "\r");
+    rig.program.route_choice = c.route;
+    rig.program.order_form = ExampleForm();
+    rig.terminal.Type("\r");
+    rig.terminal.Pause();
+    for (Key k : c.answer) rig.terminal.Press(k);
+    if (c.answer.empty() || !c.answer.back().IsExtended()) rig.terminal.Type("\r");
+    rig.Run(Step::To(PreviewListing));
+    rig.con.CloseAllFiles();
+    const std::string name = std::string("route '") + c.route + "', answer of " +
+                             std::to_string(c.answer.size()) + " keys";
+    EXPECT_EQ(testing::RowWith(rig.con.screen(), "You have elected not to print your order."),
+              c.outcome == kDeclined ? 1 : 0)
+        << name;
+    EXPECT_EQ(!rig.printer.bytes.empty(), c.outcome == kPrinted) << name;
+    EXPECT_EQ(rig.dir.Exists(kOrderFileName), c.outcome == kFiled) << name;
+  }
 }
 
 }  // namespace

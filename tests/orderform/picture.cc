@@ -93,4 +93,29 @@ OrderForm ExampleForm() {
   return f;
 }
 
+std::vector<std::string> CrLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+int RowWith(const Screen& screen, std::string_view text) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    std::string cells;
+    for (int c = 1; c <= Screen::kColumns; ++c)
+      cells.push_back(static_cast<char>(screen.At(row, c).code));
+    if (cells.find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
 }  // namespace dyelist::testing

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.hh"
 #include "orderform/order_form.hh"
@@ -42,5 +43,19 @@ void TypeForm(ScriptedTerminal& terminal, const OrderForm& form);
 
 // The made-up answers of the order file's worked example.
 OrderForm ExampleForm();
+
+// Its four listing lines as the order file and the printed letter carry them, without line ends.
+inline const std::array<std::string, 4> kExampleListing = {
+    "  The Example Board             555-555-1234     Springfield              OH",
+    "  Jane Doe                      TEST-DRIVE       14400                    40",
+    "  Files, games and message areas",
+    "  Open 24 hours",
+};
+
+// The lines of `bytes`, each ended by CR LF; a last line without one is kept as it is.
+std::vector<std::string> CrLfLines(const std::string& bytes);
+
+// The first row of the screen that holds `text`, or 0.
+int RowWith(const Screen& screen, std::string_view text);
 
 }  // namespace dyelist::testing
