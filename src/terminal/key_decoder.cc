@@ -205,7 +205,13 @@ std::uint8_t ScanFor(const ModScans& scans, int modifier) {
   return scans.plain;
 }
 
-enum class Kind { kNone, kPartial, kKey, kSwallow };
+enum class Kind {
+  kNone,
+  kPartial,
+  kKey,
+  kSwallow,
+  kSwallowOpen,  // swallow, and the rest of this over-long sequence too
+};
 
 struct Match {
   Kind kind = Kind::kNone;
@@ -256,7 +262,11 @@ Match MatchEscape(std::string_view in) {
   if (partial || in.size() == 1) return {Kind::kPartial};
 
   // Not a key of the tables: drop a whole control sequence, or take Esc as a key of its own.
-  if (in[1] == 'O') return {Kind::kSwallow, 3};
+  if (in[1] == 'O') {
+    const auto b = static_cast<unsigned char>(in[2]);
+    if (b >= 0x20 && b <= 0x7E) return {Kind::kSwallow, 3};
+    return {Kind::kKey, 1, Key::Char(chr::kEsc)};  // Esc, then O typed
+  }
   if (in[1] != '[') return {Kind::kKey, 1, Key::Char(chr::kEsc)};
   std::size_t i = 2;
   if (in[i] == '[') return {Kind::kSwallow, 4};  // the Linux console's ESC [ [ letter
@@ -265,7 +275,7 @@ Match MatchEscape(std::string_view in) {
     if (b >= 0x40 && b <= 0x7E) return {Kind::kSwallow, i + 1};  // the final byte
     if (b < 0x20 || b > 0x3F) return {Kind::kSwallow, i};        // not part of a sequence
   }
-  return i >= kMaxSequence ? Match{Kind::kSwallow, i} : Match{Kind::kPartial};
+  return i >= kMaxSequence ? Match{Kind::kSwallowOpen, i} : Match{Kind::kPartial};
 }
 
 // A UTF-8 encoded character at the front of `in` (which starts with a byte of 0x80 or more).
@@ -313,6 +323,14 @@ std::optional<Key> KeyDecoder::Next(bool timed_out) {
   while (start_ < buffer_.size()) {
     const std::string_view in = std::string_view(buffer_).substr(start_);
     const auto b = static_cast<unsigned char>(in[0]);
+    if (discarding_) {
+      // Inside an over-long control sequence: its parameters, then its final byte.
+      discarding_ = b >= 0x20 && b <= 0x3F;
+      if (discarding_ || (b >= 0x40 && b <= 0x7E)) {
+        Consume(1);
+        continue;
+      }
+    }
     Match m;
     if (b == kEsc) {
       m = MatchEscape(in);
@@ -334,6 +352,10 @@ std::optional<Key> KeyDecoder::Next(bool timed_out) {
       case Kind::kKey:
         Consume(m.length);
         return m.key;
+      case Kind::kSwallowOpen:
+        discarding_ = true;
+        Consume(m.length);
+        continue;
       case Kind::kSwallow:
       case Kind::kNone:
         Consume(m.length == 0 ? 1 : m.length);

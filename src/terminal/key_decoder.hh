@@ -45,7 +45,8 @@ class KeyDecoder {
 
   Options options_;
   std::string buffer_;
-  std::size_t start_ = 0;  // where the bytes not yet decoded begin
+  std::size_t start_ = 0;    // where the bytes not yet decoded begin
+  bool discarding_ = false;  // the rest of an over-long control sequence is being dropped
 };
 
 }  // namespace dyelist

@@ -95,6 +95,11 @@ void OnTstp(int) {
   sigprocmask(SIG_UNBLOCK, &mask, nullptr);
   raise(SIGTSTP);
   Install(SIGTSTP, OnTstp);
+  // A process group without job control is never stopped, and no SIGCONT follows: take the
+  // terminal back here too.
+  if (g_raw_active) SetModes(g_raw);
+  g_continued = 1;
+  Wake();
   errno = saved;
 }
 

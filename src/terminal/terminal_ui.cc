@@ -13,9 +13,12 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::string_view kNotice =
-    "Please enlarge the terminal to at least 80 x 25 characters. DYELIST! goes on where it "
-    "was as soon as it fits.";
+// The notice for a terminal of `size`.
+std::string Notice(TerminalSize size) {
+  return "Please enlarge the terminal to at least 80 x 25 characters (it is " +
+         std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+         " now). DYELIST! goes on where it was as soon as it fits.";
+}
 
 // `text` broken into lines of at most `width` characters, at spaces where it can be.
 std::vector<std::string> Wrap(std::string_view text, int width) {
@@ -174,7 +177,7 @@ void TerminalUi::Draw() {
 
 void TerminalUi::AppendNotice(std::string& out) const {
   out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  const std::vector<std::string> lines = Wrap(kNotice, size_.columns - 2);
+  const std::vector<std::string> lines = Wrap(Notice(size_), size_.columns - 2);
   const int first = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
   for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= size_.rows; ++i) {
     const int column = std::max(1, (size_.columns - static_cast<int>(lines[i].size())) / 2 + 1);

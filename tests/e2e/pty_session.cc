@@ -1,0 +1,184 @@
+#include "pty_session.hh"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+namespace dyelist::e2e {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::filesystem::path MakeScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dyelist-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+int MillisecondsLeft(SteadyClock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+std::string DyelistBinary() {
+  return DYELIST_BINARY;
+}
+
+PtySession::PtySession(PtyOptions options) : vt_(options.rows, options.columns) {
+  cwd_ = options.cwd;
+  if (cwd_.empty()) {
+    cwd_ = MakeScratchFolder();
+    own_cwd_ = true;
+  }
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(options.rows);
+  ws.ws_col = static_cast<unsigned short>(options.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  tcgetattr(slave_, &initial_modes_);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  vt_.OnAnswer([this](std::string_view bytes) { Write(bytes); });
+
+  if (options.env.find("PATH") == options.env.end()) options.env["PATH"] = "/usr/bin:/bin";
+  std::vector<std::string> env_text;
+  for (const auto& [k, v] : options.env) env_text.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string binary = DyelistBinary();
+  std::vector<std::string> arg_text = {binary};
+  arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (std::string& a : arg_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string dir = cwd_.string();
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // The child: the pty becomes its controlling terminal and its standard streams.
+    ::close(master_);
+    if (login_tty(slave_) != 0 || chdir(dir.c_str()) != 0) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+  if (own_cwd_) {
+    std::error_code ec;
+    std::filesystem::remove_all(cwd_, ec);
+  }
+}
+
+void PtySession::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::string("write to the pty failed: ") + std::strerror(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::Pump(int timeout_ms) {
+  if (master_ < 0) {
+    if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);
+    return;
+  }
+  pollfd pfd{master_, POLLIN, 0};
+  int wait = timeout_ms;
+  while (::poll(&pfd, 1, wait) > 0 && (pfd.revents & POLLIN) != 0) {
+    char buffer[8192];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    vt_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    wait = 0;
+  }
+}
+
+bool PtySession::WaitFor(const ScreenCondition& condition, int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    Pump(0);
+    if (condition(vt_)) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    Pump(left < 20 ? left : 20);
+  }
+}
+
+std::optional<ExitStatus> PtySession::WaitExit(int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!status_) {
+    Pump(0);
+    int raw = 0;
+    const pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) {
+      status_ =
+          WIFSIGNALED(raw) ? ExitStatus{true, WTERMSIG(raw)} : ExitStatus{false, WEXITSTATUS(raw)};
+      break;
+    }
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return std::nullopt;
+    Pump(left < 10 ? left : 10);
+  }
+  Pump(0);
+  return status_;
+}
+
+void PtySession::Resize(int rows, int columns) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  vt_.Resize(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtySession::Signal(int signo) {
+  kill(pid_, signo);
+}
+
+void PtySession::Hangup() {
+  ::close(master_);
+  master_ = -1;
+}
+
+termios PtySession::Modes() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace dyelist::e2e
