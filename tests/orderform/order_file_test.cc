@@ -18,22 +18,8 @@ using testing::Dump;
 using testing::ExampleForm;
 using testing::kExampleListing;
 using testing::RowWith;
+using testing::OrderFileBytes;
 using testing::TestRig;
-
-const std::string kRule = " " + std::string(78, '\xCD');
-
-// The order file around its listing lines.
-std::string OrderFile(const std::vector<std::string>& listing) {
-  std::string out =
-      " \r\n"
-      " Please include my Wildcat! BBS in your\r\n"
-      " Panterrestria Wildcat! Bulletin Board Directory.\r\n"
-      " Enter it as per the copy which follows.\r\n"
-      " \r\n" +
-      kRule + "\r\n";
-  for (const std::string& line : listing) out += line + "\r\n";
-  return out + kRule + "\r\n \r\n ***END***\r\n";
-}
 
 // Writes the order for `form` by route "2" and returns the run's status.
 std::optional<int> WriteFor(TestRig& rig, const OrderForm& form) {
@@ -46,7 +32,7 @@ TEST(WriteOrderFile, TheWorkedExampleByteForByte) {
   TestRig rig;
   EXPECT_EQ(WriteFor(rig, ExampleForm()), 0);
   const std::string bytes = rig.dir.Read(kOrderFileName);
-  EXPECT_EQ(bytes, OrderFile({kExampleListing.begin(), kExampleListing.end()}));
+  EXPECT_EQ(bytes, OrderFileBytes({kExampleListing.begin(), kExampleListing.end()}));
   EXPECT_EQ(bytes.size(), 524U);
   EXPECT_EQ(CrLfLines(bytes).size(), 13U);
   EXPECT_EQ(bytes.back(), '\n');  // no end-of-file byte after the last line end
@@ -110,7 +96,7 @@ TEST(WriteOrderFile, FieldsStayWholeAndOnlyTabbingBreaksALine) {
   for (const Case& c : cases) {
     TestRig rig;
     EXPECT_EQ(WriteFor(rig, c.form), 0) << c.name;
-    EXPECT_EQ(rig.dir.Read(kOrderFileName), OrderFile(c.listing)) << c.name;
+    EXPECT_EQ(rig.dir.Read(kOrderFileName), OrderFileBytes(c.listing)) << c.name;
   }
 }
 
@@ -119,7 +105,7 @@ TEST(WriteOrderFile, ReplacesAnExistingFileWhole) {
   rig.dir.Write(kOrderFileName, std::string(10000, 'z'));
   EXPECT_EQ(WriteFor(rig, OrderForm{}), 0);
   EXPECT_EQ(rig.dir.Read(kOrderFileName),
-            OrderFile({std::string(74, ' '), std::string(73, ' '), "  ", "  "}));
+            OrderFileBytes({std::string(74, ' '), std::string(73, ' '), "  ", "  "}));
 }
 
 TEST(WriteOrderFile, FailuresEndInTheErrorReport) {

@@ -68,29 +68,7 @@ std::string Picture::Differences(const Screen& screen) const {
 }
 
 void TypeForm(ScriptedTerminal& terminal, const OrderForm& form) {
-  const bool not_registered = form.registered == "N" || form.registered == "n";
-  for (const std::string* answer :
-       {&form.bbs_name, &form.phone, &form.city, &form.state, &form.sysop, &form.baud_rate,
-        &form.disk_mb, &form.registered, &form.registration_no, &form.comment1, &form.comment2}) {
-    if (answer == &form.registration_no && not_registered) continue;
-    terminal.Type(*answer + "\r");
-  }
-}
-
-OrderForm ExampleForm() {
-  OrderForm f;
-  f.bbs_name = "The Example Board";
-  f.phone = "555-555-1234";
-  f.city = "Springfield";
-  f.state = "OH";
-  f.sysop = "Jane Doe";
-  f.baud_rate = "14400";
-  f.disk_mb = "40";
-  f.registered = "N";
-  f.registration_no = "TEST-DRIVE";
-  f.comment1 = "Files, games and message areas";
-  f.comment2 = "Open 24 hours";
-  return f;
+  for (const std::string& answer : AnswersInOrder(form)) terminal.Type(answer + "\r");
 }
 
 std::vector<std::string> CrLfLines(const std::string& bytes) {

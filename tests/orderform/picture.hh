@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/screen.hh"
+#include "expected_order.hh"
 #include "orderform/order_form.hh"
 #include "support/fake_devices.hh"
 
@@ -40,17 +41,6 @@ class Picture {
 // The answer texts of `form` in question order, each with its Enter; question 9 only when the
 // registration answer asks for it.
 void TypeForm(ScriptedTerminal& terminal, const OrderForm& form);
-
-// The made-up answers of the order file's worked example.
-OrderForm ExampleForm();
-
-// Its four listing lines as the order file and the printed letter carry them, without line ends.
-inline const std::array<std::string, 4> kExampleListing = {
-    "  The Example Board             555-555-1234     Springfield              OH",
-    "  Jane Doe                      TEST-DRIVE       14400                    40",
-    "  Files, games and message areas",
-    "  Open 24 hours",
-};
 
 // The lines of `bytes`, each ended by CR LF; a last line without one is kept as it is.
 std::vector<std::string> CrLfLines(const std::string& bytes);

@@ -28,42 +28,9 @@ using testing::Picture;
 using testing::RowWith;
 using testing::TestRig;
 
-const char* const kLabels[] = {
-    "The name of my Wildcat! BBS is: ",
-    "My BBS's phone number is: ",
-    "My BBS is located in the city of: ",
-    "My BBS is located in the state of: ",
-    "The SysOp's name is: ",
-    "My Wildcat! registration number is: ",
-    "The highest baud rate is: ",
-    "The HD's capacity in MBs is: ",
-};
-
-std::vector<const std::string*> PairFields(const OrderForm& f) {
-  return {&f.bbs_name, &f.phone,           &f.city,      &f.state,
-          &f.sysop,    &f.registration_no, &f.baud_rate, &f.disk_mb};
-}
-
-// The letter for a form whose fields break no line, around the given listing lines.
-std::string Letter(const OrderForm& f, const std::array<std::string, 4>& listing) {
-  std::string out = "\r\n\r\nTO:  ZEPHRA ENTERPRISES\r\n";
-  out += "       " + std::string(publisher::kPostBox) + "\r\n";
-  out += "   " + std::string(publisher::kCityLine) + "\r\n";
-  out += "\r\n\r\n\r\nGentlemen;\r\n";
-  out += "Please include my Wildcat! BBS in your Panterrestria Wildcat! BBS Directory.\r\n";
-  out += "I have listed the necessary information below.\r\n\r\n\r\n";
-  out += std::string(79, '=') + "\r\n\r\n\r\n\r\n";
-  const std::vector<const std::string*> fields = PairFields(f);
-  for (std::size_t i = 0; i < 8; ++i) {
-    if (i > 0) out += "\r\n";
-    out += kLabels[i] + *fields[i] + "\r\n";
-  }
-  out += "\r\nHere are my 2 comment lines:\r\n\r\n" + f.comment1 + "\r\n\r\n" + f.comment2 + "\r\n";
-  out += "\r\n\r\n\r\n" + std::string(79, '-') + "\r\n";
-  for (const std::string& line : listing) out += line + "\r\n";
-  out += std::string(79, '-') + "\r\n\r\n Thank you,\r\n\r\n\r\n\r\n" + f.sysop + "\r\n";
-  return out;
-}
+const auto& kLabels = testing::kLetterLabels;
+using testing::LetterBytes;
+using testing::PairFields;
 
 // Keys from the route menu through one printed pass, up to the restart prompt.
 void TypeFirstPass(testing::ScriptedTerminal& t, const OrderForm& form) {
@@ -92,7 +59,7 @@ TEST(PrintOrder, TheLetterOfTheWorkedExample) {
   TypeFirstPass(rig.terminal, ExampleForm());
   rig.terminal.PressExtended(scan::kF10);  // quit at the restart prompt
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
-  const std::string expected = Letter(ExampleForm(), kExampleListing);
+  const std::string expected = LetterBytes(ExampleForm(), kExampleListing);
   EXPECT_EQ(rig.printer.bytes, expected);
   EXPECT_EQ(CrLfLines(rig.printer.bytes).size(), 53U);
   EXPECT_EQ(rig.printer.opens, 1);
@@ -200,7 +167,7 @@ TEST(PrintOrder, TheScreenShowsTheAnswersAndTheKeyBar) {
   rig.terminal.Type("ab");  // typed over the bar, not yet entered
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), std::nullopt);
   Picture p(14, 0);
-  const std::vector<const std::string*> fields = PairFields(f);
+  const auto fields = PairFields(f);
   for (int i = 0; i < 8; ++i) {
     const int row = 1 + 2 * i;
     const std::string label = kLabels[i];
@@ -243,7 +210,7 @@ TEST(PrintOrder, RestartAsksEverythingAgainAndPrintsASecondLetter) {
   rig.terminal.PressExtended(scan::kF10);
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   EXPECT_EQ(rig.printer.bytes,
-            Letter(ExampleForm(), kExampleListing) + Letter(second, second_listing));
+            LetterBytes(ExampleForm(), kExampleListing) + LetterBytes(second, second_listing));
   EXPECT_EQ(rig.printer.opens, 1);  // open from its first byte to the end of the run
   EXPECT_EQ(rig.program.route_choice, "1");
   EXPECT_EQ(RowWith(rig.con.screen(), "We thank you!"), 10);
@@ -320,7 +287,7 @@ struct RealPrinterRig {
 };
 
 TEST(PrintOrder, ReachesACharacterDeviceAndASpooler) {
-  const std::string letter = Letter(ExampleForm(), kExampleListing);
+  const std::string letter = LetterBytes(ExampleForm(), kExampleListing);
   {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
