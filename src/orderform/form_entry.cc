@@ -16,7 +16,6 @@ namespace {
 constexpr unsigned char kBlank = 255;
 constexpr int kQuestionRow = 3;
 constexpr int kQuestionColumn = 5;
-constexpr int kBracketRow = 12;
 
 // Texts drawn around a question: before its brackets, and after its answer's bell.
 using Extra = void (*)(Console&);

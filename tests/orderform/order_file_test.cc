@@ -17,8 +17,8 @@ using testing::CrLfLines;
 using testing::Dump;
 using testing::ExampleForm;
 using testing::kExampleListing;
-using testing::RowWith;
 using testing::OrderFileBytes;
+using testing::RowWith;
 using testing::TestRig;
 
 // Writes the order for `form` by route "2" and returns the run's status.
