@@ -72,7 +72,6 @@ class Console {
   // Writes the error report, closes all files and, unless the console is redirected, waits for
   // a key; returns the exit status, 1.
   int ReportFatalError(const DeviceError& error);
-  FileTable& files() { return files_; }
 
   // Shows the screen as it stands now.
   void Flush() { devices_.terminal.Present(screen_, /*urgent=*/true); }

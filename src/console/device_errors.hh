@@ -34,7 +34,8 @@ struct DeviceErrorRow {
 
 std::span<const DeviceErrorRow> DeviceErrorTable();
 
-// The message for an error number that no row names.
+// The message for an error number that no row names: "Path/File access error" when opening a
+// file, "Device I/O error" otherwise.
 std::string_view FallbackMessage(DeviceUse use);
 
 }  // namespace dyelist

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "console/byte_scan.hh"
 #include "console/device_errors.hh"
 #include "console/interrupt.hh"
 
@@ -19,6 +20,17 @@ constexpr std::array<bool, 256> kSpecial = [] {
   for (std::uint8_t b : {kNul, kLf, kCr, kCtrlZ}) special[b] = true;
   return special;
 }();
+
+// Every special byte is below this one, and text rarely is.
+constexpr std::uint64_t kBelowSpecialLimit = kCtrlZ + 1;
+
+// The first special byte in [begin, end), or end.
+const std::uint8_t* FindSpecial(const std::uint8_t* begin, const std::uint8_t* end) {
+  const std::uint8_t* p = begin;
+  while (end - p >= 8 && !HasByteBelow(LoadWord(p), kBelowSpecialLimit)) p += 8;
+  while (p < end && !kSpecial[*p]) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -61,8 +73,8 @@ std::string DiskInputFile::ReadFileLine() {
   for (;;) {
     if (position_ == fill_ && !FillBlock()) return line;
     // Take the plain bytes of the block in one run.
-    std::size_t run_end = position_;
-    while (run_end < fill_ && !kSpecial[block_[run_end]]) ++run_end;
+    const std::size_t run_end = static_cast<std::size_t>(
+        FindSpecial(block_.data() + position_, block_.data() + fill_) - block_.data());
     if (run_end > position_) {
       line.append(reinterpret_cast<const char*>(block_.data() + position_), run_end - position_);
       after_lf = false;

@@ -5,36 +5,50 @@
 #include <climits>
 #include <cstring>
 
+#include "console/byte_scan.hh"
 #include "console/interrupt.hh"
 
 namespace dyelist {
 
 void OutputFile::Write(std::string_view text) {
   if (!IsOpen()) return;  // failed already, and reported
+  // A stop request is acted on before a text that fills a block, never in the middle of one, so
+  // that the completed file ends with whole texts.
+  if (fill_ + text.size() >= kBlockSize) ThrowIfStopRequested();
+  AdvanceColumn(text);
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), kBlockSize - fill_);
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto byte = static_cast<std::uint8_t>(text[i]);
-      block_[fill_ + i] = byte;
-      if (byte == '\r') {
-        column_ = 1;
-      } else if (byte >= ' ' && column_ < INT_MAX) {
-        ++column_;
-      }
-    }
+    std::memcpy(block_.data() + fill_, text.data(), n);
     fill_ += n;
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
-      if (const int error = WriteBlock(/*closing=*/false); error != 0) FailTransfer(error);
+      if (const int error = WriteBlock(); error != 0) FailTransfer(error);
     }
   }
 }
 
-int OutputFile::WriteBlock(bool closing) {
+void OutputFile::AdvanceColumn(std::string_view text) {
+  // A CR starts the column again; after the last one, every byte from 32 up counts.
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  if (const void* last_cr = ::memrchr(p, '\r', text.size()); last_cr != nullptr) {
+    column_ = 1;
+    p = static_cast<const std::uint8_t*>(last_cr) + 1;
+  }
+  long counted = 0;
+  for (; end - p >= 8; p += 8) {
+    if (!HasByteBelow(LoadWord(p), ' ')) {
+      counted += 8;
+    } else {
+      for (int i = 0; i < 8; ++i) counted += p[i] >= ' ' ? 1 : 0;
+    }
+  }
+  for (; p < end; ++p) counted += *p >= ' ' ? 1 : 0;
+  column_ = static_cast<int>(std::min<long>(column_ + counted, INT_MAX));
+}
+
+int OutputFile::WriteBlock() {
   while (fill_ > 0) {
-    // A stop request is acted on between blocks, but never while the files are being closed:
-    // that is where the unwinding completes them.
-    if (!closing) ThrowIfStopRequested();
     const TransferResult put = fs().Write(handle(), std::span(block_.data(), fill_));
     if (put.error == EINTR) continue;
     if (put.error != 0) return put.error;
@@ -47,7 +61,7 @@ int OutputFile::WriteBlock(bool closing) {
 
 std::optional<DeviceError> OutputFile::Finish() {
   if (!IsOpen()) return std::nullopt;
-  const int write_error = WriteBlock(/*closing=*/true);
+  const int write_error = WriteBlock();
   fill_ = 0;
   const int close_error = CloseHandle();
   const int error = write_error != 0 ? write_error : close_error;

@@ -30,7 +30,8 @@ class OutputFile : public TextChannel, public OpenFile {
  private:
   // Writes out the pending block. Bytes the system has taken leave the block at once, so that
   // whatever interrupts the transfer, no byte is written twice or lost from the block.
-  int WriteBlock(bool closing);
+  int WriteBlock();
+  void AdvanceColumn(std::string_view text);
 
   std::array<std::uint8_t, kBlockSize> block_{};
   std::size_t fill_ = 0;

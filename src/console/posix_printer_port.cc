@@ -27,9 +27,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The longest single wait while a printer is not taking bytes: short enough to notice a stop
-// request at once, and the retry pace for drivers that cannot tell when they are ready.
+// The longest single wait while a printer is not taking bytes, short enough to notice a stop
+// request at once; and the pause between tries for drivers that cannot tell when they are ready
+// (the parallel port driver says "ready" at any time).
 constexpr milliseconds kWaitStep{20};
+constexpr milliseconds kRetryPause{5};
 
 // A shell's statuses for a command it could not find or not run.
 constexpr int kCommandNotRunnable = 126;
@@ -57,8 +59,8 @@ int WriteWithin(int fd, std::uint8_t byte, milliseconds limit,
     if (now >= deadline) return ETIMEDOUT;
     const milliseconds step = std::min(kWaitStep, std::chrono::ceil<milliseconds>(deadline - now));
     if (said_ready) {
-      // A driver without readiness reports says "ready" at once; do not spin on it.
-      std::this_thread::sleep_for(step);
+      // Ready, and still refused: a driver without readiness reports. Do not spin on it.
+      std::this_thread::sleep_for(std::min(step, kRetryPause));
       said_ready = false;
       continue;
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "console/files.hh"
+#include "console/posix_file_system.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
 
@@ -156,8 +158,18 @@ TEST(OutputFile, ReadOnlyOpenSourceIsStillAlreadyOpen) {
   Table t;
   t.dir.Write("WC.ASC", "keep");
   ASSERT_EQ(::chmod(t.dir.Path("WC.ASC").c_str(), 0444), 0);
-  t.table.OpenForInput("WC.ASC", 1);
-  EXPECT_EQ(FailureOf([&] { t.table.OpenForOutput("WC.ASC", 2); }), "File already open");
+  ASSERT_EQ(::chmod(t.dir.path().c_str(), 0755), 0);
+  // As a user who may not write the file (the super-user may write anything).
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    t.table.OpenForInput("WC.ASC", 1);
+    ::_exit(FailureOf([&] { t.table.OpenForOutput("WC.ASC", 2); }) == "File already open" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(t.dir.Read("WC.ASC"), "keep");
 }
 
 TEST(OutputFile, NamesAreCodePage437) {
@@ -214,6 +226,16 @@ TEST(FileTable, ResetFilesReportsAFailedWriteOut) {
     EXPECT_EQ(e.Message(), "Device I/O error");
     EXPECT_EQ(e.Statement(), kSyncStatement);
   }
+}
+
+TEST(PosixFileSystem, WritesOutTheDiskBuffersOfItsFolder) {
+  TempDir dir;
+  PosixFileSystem fs(dir.path());
+  EXPECT_EQ(fs.Sync(), 0);
+  // A folder that cannot be opened is not quietly replaced by the current directory.
+  PosixFileSystem missing(dir.Path("gone"));
+  EXPECT_EQ(missing.OpenForWriting("x").error, EBADF);
+  EXPECT_FALSE(dir.Exists("x"));
 }
 
 }  // namespace

@@ -260,45 +260,28 @@ struct Pty {
   std::string slave_path;
 };
 
-// A console whose printer is a real port for `setting`.
-struct RealPrinterRig {
-  explicit RealPrinterRig(const std::string& setting)
-      : files(dir.path()),
-        port(MakePrinterPort(setting)),
-        con({terminal, clock, tones, files, *port}),
-        program(con) {}
-
-  std::optional<int> Run() {
-    program.route_choice = "1";
-    program.order_form = ExampleForm();
-    con.AssignSoftKey(10, kQuitMarker + "\r");
-    terminal.PressExtended(scan::kF10);
-    return RunSteps(program, Step::To(PrintOrder));
-  }
-
-  testing::ScriptedTerminal terminal;
-  testing::FakeClock clock;
-  testing::RecordingTones tones;
-  testing::TempDir dir;
-  testing::FaultyFileSystem files;
-  std::unique_ptr<PrinterPort> port;
-  Console con;
-  Program program;
-};
+// Prints the worked example on a real port for `setting` and quits at the restart prompt.
+std::optional<int> PrintOn(const std::string& setting) {
+  const std::unique_ptr<PrinterPort> port = MakePrinterPort(setting);
+  TestRig rig(port.get());
+  rig.program.route_choice = "1";
+  rig.program.order_form = ExampleForm();
+  rig.con.AssignSoftKey(10, kQuitMarker + "\r");
+  rig.terminal.PressExtended(scan::kF10);
+  return rig.Run(Step::To(PrintOrder));
+}
 
 TEST(PrintOrder, ReachesACharacterDeviceAndASpooler) {
   const std::string letter = LetterBytes(ExampleForm(), kExampleListing);
   {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
-    RealPrinterRig rig(pty.slave_path);
-    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(PrintOn(pty.slave_path), 0);
     EXPECT_EQ(pty.ReadAtMaster(letter.size()), letter);
   }
   {
     testing::TempDir out;
-    RealPrinterRig rig("|cat > '" + out.Path("spooled") + "'");
-    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(PrintOn("|cat > '" + out.Path("spooled") + "'"), 0);
     EXPECT_EQ(out.Read("spooled"), letter);
   }
 }

@@ -12,11 +12,6 @@ void ScriptedTerminal::TypeLater(std::string_view chars) {
   for (char c : chars) later_.push_back(Key::Char(static_cast<std::uint8_t>(c)));
 }
 
-void ScriptedTerminal::Arrive() {
-  keys_.insert(keys_.end(), later_.begin(), later_.end());
-  later_.clear();
-}
-
 void ScriptedTerminal::Present(const Screen&, bool urgent) {
   ++frames;
   if (urgent) ++urgent_frames;
@@ -34,6 +29,10 @@ std::optional<Key> ScriptedTerminal::ReadKey(int timeout_ms) {
     // A look that does not wait for ever finds nothing during the pause.
     if (timeout_ms >= 0) return std::nullopt;
   }
+  if (keys_.empty() && timeout_ms != 0) {
+    keys_.assign(later_.begin(), later_.end());
+    later_.clear();
+  }
   if (keys_.empty()) {
     if (timeout_ms == 0) return std::nullopt;
     throw ScriptExhausted();
@@ -47,7 +46,6 @@ void FakeClock::Sleep(double seconds) {
   slept += seconds;
   now_ += static_cast<float>(seconds);
   if (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
-  if (on_sleep) on_sleep();
 }
 
 std::optional<int> TestRig::Run(Step first) {

@@ -28,10 +28,9 @@ class ScriptedTerminal : public Terminal {
   void Type(std::string_view chars);
   void Press(Key key) { keys_.push_back(key); }
   void PressExtended(std::uint8_t scan) { keys_.push_back(Key::Extended(scan)); }
-  // Queues keys that arrive only once the program next lets time pass (a pause on the clock),
-  // after any key typed before it.
+  // Queues keys that arrive only while the program waits for a key with nothing typed ahead:
+  // a look at the keyboard that does not wait (discarding type-ahead) does not see them.
   void TypeLater(std::string_view chars);
-  void Arrive();
   // The user stops typing here: the keys queued after this arrive only once the program has
   // looked for a key and found none, so a flush of keys typed ahead does not take them.
   void Pause() { keys_.push_back(std::nullopt); }
@@ -59,7 +58,6 @@ class FakeClock : public Clock {
   void Sleep(double seconds) override;
   void Set(float seconds) { now_ = seconds; }
   double slept = 0;
-  std::function<void()> on_sleep;  // called after each Sleep
 
  private:
   float now_;
@@ -74,9 +72,11 @@ class RecordingTones : public ToneDevice {
 // A console on fake devices, and the program state on it. Files are real, in the rig's own
 // folder (`dir`): names the program opens are looked up there, not in the current directory.
 struct TestRig {
-  TestRig() : files(dir.path()), con({terminal, clock, tones, files, printer}), program(con) {
-    clock.on_sleep = [this] { terminal.Arrive(); };
-  }
+  // `printer_port` replaces the capturing `printer` (a real port, for instance).
+  explicit TestRig(PrinterPort* printer_port = nullptr)
+      : files(dir.path()),
+        con({terminal, clock, tones, files, printer_port != nullptr ? *printer_port : printer}),
+        program(con) {}
 
   ScriptedTerminal terminal;
   FakeClock clock;

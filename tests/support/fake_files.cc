@@ -5,15 +5,20 @@
 
 namespace dyelist::testing {
 
-bool FaultyFileSystem::Hits(Fault& fault, Counter& counter) {
+bool FaultyFileSystem::Hits(const Fault& fault, Counter& counter) {
   ++counter.calls;
   if (fault.at_call == 0) return false;
   return counter.calls == fault.at_call ||
          (fault.every_call_after && counter.calls > fault.at_call);
 }
 
+int FaultyFileSystem::After(const Fault& fault, const Counter& counter) {
+  return fault.at_call != 0 && counter.calls > fault.at_call ? fault.error_after : 0;
+}
+
 OpenResult FaultyFileSystem::OpenForReading(const std::string& path) {
   if (Hits(open_for_reading, opens_read_)) return {-1, open_for_reading.error};
+  if (const int error = After(open_for_reading, opens_read_); error != 0) return {-1, error};
   OpenResult result = real_.OpenForReading(path);
   if (result.error == 0) ++open_handles;
   return result;
@@ -21,6 +26,7 @@ OpenResult FaultyFileSystem::OpenForReading(const std::string& path) {
 
 OpenResult FaultyFileSystem::OpenForWriting(const std::string& path) {
   if (Hits(open_for_writing, opens_write_)) return {-1, open_for_writing.error};
+  if (const int error = After(open_for_writing, opens_write_); error != 0) return {-1, error};
   OpenResult result = real_.OpenForWriting(path);
   if (result.error == 0) ++open_handles;
   return result;
@@ -31,6 +37,8 @@ TransferResult FaultyFileSystem::Read(FileHandle handle, std::span<std::uint8_t>
   if (Hits(read, reads_)) {
     if (read.error != 0) return {0, read.error};
     into = into.first(std::min(into.size(), read.short_count));
+  } else if (const int error = After(read, reads_); error != 0) {
+    return {0, error};
   }
   return real_.Read(handle, into);
 }
@@ -42,6 +50,7 @@ TransferResult FaultyFileSystem::Write(FileHandle handle, std::span<const std::u
     // A short write: part of the block reaches the file, the rest does not.
     return real_.Write(handle, bytes.first(std::min(bytes.size(), write.short_count)));
   }
+  if (const int error = After(write, writes_); error != 0) return {0, error};
   return real_.Write(handle, bytes);
 }
 
@@ -49,13 +58,14 @@ int FaultyFileSystem::Close(FileHandle handle) {
   --open_handles;
   const int error = real_.Close(handle);
   if (Hits(close, closes_)) return close.error;
+  if (const int after = After(close, closes_); after != 0) return after;
   return error;
 }
 
 int FaultyFileSystem::Sync() {
   ++syncs;
   if (Hits(sync, syncs_)) return sync.error;
-  return 0;
+  return After(sync, syncs_);
 }
 
 int CapturingPrinterPort::Open() {

@@ -23,6 +23,7 @@ class FaultyFileSystem : public FileSystem {
     int error = 0;    // the error reported; 0 with `short_count` for a short transfer
     std::size_t short_count = 0;
     bool every_call_after = false;  // the fault stays once it has come
+    int error_after = 0;            // else, the error of every later call (0: they pass)
   };
 
   Fault open_for_reading, open_for_writing, read, write, close, sync;
@@ -52,8 +53,10 @@ class FaultyFileSystem : public FileSystem {
   struct Counter {
     int calls = 0;
   };
-  // True when the fault applies to this call (and counts it).
-  static bool Hits(Fault& fault, Counter& counter);
+  // Counts the call; true when the fault applies to it.
+  static bool Hits(const Fault& fault, Counter& counter);
+  // The error that a call after the fault gets, or 0.
+  static int After(const Fault& fault, const Counter& counter);
 
   PosixFileSystem real_;
   Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_;

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "console/device_errors.hh"
+#include "console/error_report.hh"
+#include "console/interrupt.hh"
+#include "console/posix_printer_port.hh"
+#include "support/fake_devices.hh"
+#include "support/screen_text.hh"
+
+namespace dyelist {
+namespace {
+
+using testing::TestRig;
+using testing::Text;
+using testing::TextIs;
+
+// A row of the screen without its trailing blanks.
+std::string Row(const Screen& screen, int row) {
+  std::string text = Text(screen, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string ReportLine(std::string_view message, int statement) {
+  return std::string(message) + " in line " + std::to_string(statement) +
+         " of module DYELIST! at address " + ErrorAddress(statement);
+}
+
+// The status and the report line of a run of `body` on a fresh rig whose console is
+// redirected (no key wait), as "status: line".
+std::string Outcome(TestRig& rig, const std::function<void(Program&)>& body) {
+  rig.terminal.redirected = true;
+  const std::optional<int> status = rig.Run(body);
+  return (status ? std::to_string(*status) : "no end") + ": " + Row(rig.con.screen(), 2);
+}
+
+std::string Expected(std::string_view message, int statement) {
+  return "1: " + ReportLine(message, statement);
+}
+
+// Runs `check` in a child process and returns what it returns ("" when all held). Faults that
+// change the whole process (fewer files allowed, fewer rights) stay in the child.
+std::string InChild(const std::function<std::string()>& check) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    const std::string result = check();
+    const ssize_t ignored = ::write(ends[1], result.data(), result.size());
+    static_cast<void>(ignored);
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string result;
+  char buf[512];
+  for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) {
+    result.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the child process failed (" + std::to_string(status) + "): " + result;
+  }
+  return result;
+}
+
+// Gives up the rights of the super-user, who may write where nobody else may.
+bool DropPrivileges() {
+  if (::geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+struct FailureCase {
+  const char* name;
+  void (*setup)(TestRig&);
+  void (*body)(Program&);
+  const char* message;
+};
+
+void NoSetup(TestRig&) {}
+void WithSource(TestRig& rig) {
+  rig.dir.Write("WC.ASC", "source\r\n");
+  ::mkdir(rig.dir.Path("sub").c_str(), 0755);
+}
+
+TEST(FatalError, FailuresOfOpeningReadingAndWriting) {
+  static const std::string kLongName(300, 'n');
+  const FailureCase cases[] = {
+      {"missing file", WithSource, [](Program& p) { p.con.OpenForInput("NOPE.ASC", 10); },
+       "File not found"},
+      {"missing directory, input", WithSource,
+       [](Program& p) { p.con.OpenForInput("nodir/WC.ASC", 10); }, "Path not found"},
+      {"missing directory, output", WithSource,
+       [](Program& p) { p.con.OpenForOutput("nodir/OUT.ANS", 10); }, "Path not found"},
+      {"a file as a directory", WithSource, [](Program& p) { p.con.OpenForInput("WC.ASC/x", 10); },
+       "Path not found"},
+      {"a directory, input", WithSource, [](Program& p) { p.con.OpenForInput("sub", 10); },
+       "Path/File access error"},
+      {"a directory, output", WithSource, [](Program& p) { p.con.OpenForOutput("sub", 10); },
+       "Path/File access error"},
+      {"empty name, input", WithSource, [](Program& p) { p.con.OpenForInput("", 10); },
+       "Bad file name or number"},
+      {"empty name, output", WithSource, [](Program& p) { p.con.OpenForOutput("", 10); },
+       "Bad file name or number"},
+      {"name too long, input", WithSource, [](Program& p) { p.con.OpenForInput(kLongName, 10); },
+       "Bad file name"},
+      {"name too long, output", WithSource, [](Program& p) { p.con.OpenForOutput(kLongName, 10); },
+       "Bad file name"},
+      {"name with a NUL", WithSource,
+       [](Program& p) { p.con.OpenForOutput(std::string("WC.ASC\0x", 8), 10); }, "Bad file name"},
+      {"the open source", WithSource,
+       [](Program& p) {
+         p.con.OpenForInput("WC.ASC", 9);
+         p.con.OpenForOutput("./WC.ASC", 10);
+       },
+       "File already open"},
+      {"input past end of file", [](TestRig& rig) { rig.dir.Write("EMPTY", ""); },
+       [](Program& p) { p.con.OpenForInput("EMPTY", 10).ReadFileLine(); },
+       "Input past end of file"},
+      {"full disk at a block", NoSetup,
+       [](Program& p) { p.con.OpenForOutput("/dev/full", 10).Put(std::string(600, 'x')); },
+       "Disk full"},
+      {"full disk when the file is completed", NoSetup,
+       [](Program& p) { p.con.OpenForOutput("/dev/full", 10).PutLine("short"); }, "Disk full"},
+  };
+  for (const FailureCase& c : cases) {
+    TestRig rig;
+    c.setup(rig);
+    EXPECT_EQ(Outcome(rig, c.body), Expected(c.message, 10)) << c.name;
+    EXPECT_EQ(rig.files.open_handles, 0) << c.name;
+    if (rig.dir.Exists("WC.ASC")) {
+      EXPECT_EQ(rig.dir.Read("WC.ASC"), "source\r\n") << c.name;
+    }
+  }
+}
+
+TEST(FatalError, MissingPrinterDevice) {
+  auto port = MakePrinterPort("/dev/no-such-printer-port");
+  TestRig rig(port.get());
+  EXPECT_EQ(Outcome(rig, [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }),
+            Expected("Device unavailable", kPrinterStatement));
+}
+
+TEST(FatalError, FullDiskKeepsWhatWasWrittenBeforeTheFailingBlock) {
+  TestRig rig;
+  // The third block reaches the file only in part, then the disk has no more room.
+  rig.files.write = {.at_call = 3, .short_count = 100, .error_after = ENOSPC};
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  EXPECT_EQ(Outcome(rig,
+                    [&](Program& p) {
+                      TextChannel& out = p.con.OpenForOutput("OUT.ANS", 10);
+                      for (char c : text) out.Put(std::string(1, c));
+                    }),
+            Expected("Disk full", 10));
+  EXPECT_EQ(rig.dir.Read("OUT.ANS"), text.substr(0, 1024 + 100));
+  EXPECT_EQ(rig.files.open_handles, 0);
+}
+
+TEST(FatalError, ReportCompletesTheOtherFiles) {
+  TestRig rig;
+  rig.dir.Write("WC.ASC", "a\r\n");
+  EXPECT_EQ(Outcome(rig,
+                    [](Program& p) {
+                      p.con.OpenForInput("WC.ASC", 9);
+                      p.con.OpenForOutput("OUT.ANS", 10).PutLine("pending");
+                      p.con.Printer().Put("printed");
+                      p.con.OpenForInput("MISSING", 11);
+                    }),
+            Expected("File not found", 11));
+  EXPECT_EQ(rig.dir.Read("OUT.ANS"), "pending\r\n");
+  EXPECT_EQ(rig.printer.bytes, "printed");
+  EXPECT_EQ(rig.printer.closes, 1);
+  EXPECT_EQ(rig.files.open_handles, 0);
+}
+
+TEST(FatalError, AFailingCloseInTheReportIsShownOnce) {
+  TestRig rig;
+  EXPECT_EQ(Outcome(rig,
+                    [](Program& p) {
+                      p.con.OpenForOutput("/dev/full", 20).Put("pending");
+                      p.con.OpenForInput("MISSING", 11);
+                    }),
+            Expected("File not found", 11));
+  EXPECT_EQ(Row(rig.con.screen(), 3), "");
+  EXPECT_EQ(Row(rig.con.screen(), 4), ReportLine("Disk full", 20));
+  EXPECT_EQ(Row(rig.con.screen(), 5), "");
+}
+
+TEST(FatalError, ReadOnlyFileAndDirectory) {
+  TestRig rig;
+  rig.dir.Write("RO.TXT", "old");
+  ASSERT_EQ(::mkdir(rig.dir.Path("locked").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(rig.dir.Path("RO.TXT").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(rig.dir.path().c_str(), 0755), 0);
+  const std::string got = InChild([&] {
+    if (!DropPrivileges()) return std::string("cannot drop privileges");
+    std::string results;
+    for (const char* name : {"RO.TXT", "locked/NEW.TXT"}) {
+      TestRig child(nullptr);
+      // The child's own rig has its own folder; reach the prepared one by its full path.
+      results += Outcome(
+          child, [&](Program& p) { p.con.OpenForOutput(rig.dir.Path(name), 30).PutLine("new"); });
+      results += "\n";
+    }
+    return results;
+  });
+  const std::string expected = Expected("Path/File access error", 30) + "\n";
+  EXPECT_EQ(got, expected + expected);
+  EXPECT_EQ(rig.dir.Read("RO.TXT"), "old");
+  EXPECT_FALSE(rig.dir.Exists("locked/NEW.TXT"));
+}
+
+TEST(FatalError, TooManyOpenFiles) {
+  TestRig rig;
+  rig.dir.Write("WC.ASC", "a\r\n");
+  // The same calls once with handles to spare: a sanitizer checks each kind of call the first
+  // time and needs handles of its own to do so.
+  rig.terminal.redirected = true;
+  rig.Run([](Program& p) {
+    p.con.OpenForInput("WC.ASC", 40);
+    p.con.OpenForOutput("OUT.ANS", 40);
+    p.con.OpenForInput("MISSING", 40);
+  });
+  rig.con.ClearScreen();
+  const std::string got = InChild([&] {
+    std::string results;
+    const std::pair<const char*, void (*)(Program&)> bodies[] = {
+        {"input", [](Program& p) { p.con.OpenForInput("WC.ASC", 40); }},
+        {"output", [](Program& p) { p.con.OpenForOutput("OUT.ANS", 40); }},
+    };
+    for (const auto& [name, body] : bodies) {
+      // No handle is free any more: the next open is refused.
+      const int lowest_free = ::dup(0);
+      ::close(lowest_free);
+      const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
+      rlimit saved{};
+      ::getrlimit(RLIMIT_NOFILE, &saved);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      rig.terminal.redirected = true;
+      const std::optional<int> status = rig.Run(body);
+      results += std::string(name) + " " + (status ? std::to_string(*status) : "-") + ": " +
+                 Row(rig.con.screen(), 2) + "\n";
+      rig.con.ClearScreen();
+      rig.con.MoveCursor(1, 1);
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    return results;
+  });
+  EXPECT_EQ(got, "input " + Expected("Too many files", 40) + "\noutput " +
+                     Expected("Too many files", 40) + "\n");
+}
+
+TEST(FatalError, StopRequestUnwindsAndCompletesTheFiles) {
+  TestRig rig;
+  rig.dir.Write("WC.ASC", std::string(2000, 's'));
+  const std::optional<int> status = rig.Run([](Program& p) {
+    InputFile& in = p.con.OpenForInput("WC.ASC", 9);
+    TextChannel& out = p.con.OpenForOutput("OUT.ANS", 10);
+    out.Put(std::string(700, 'o'));
+    RequestStop(SIGTERM);
+    out.Put("short");                // no block to write: goes on
+    out.Put(std::string(700, 'p'));  // would fill a block: the run stops before it
+    in.ReadFileLine();
+  });
+  RequestStop(0);
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(rig.dir.Read("OUT.ANS"), std::string(700, 'o') + "short");
+  EXPECT_EQ(rig.files.write_sizes, (std::vector<std::size_t>{512, 193}));
+  EXPECT_EQ(rig.files.open_handles, 0);
+}
+
+TEST(ErrorReport, TextAndLayoutOnTheScreen) {
+  TestRig rig;
+  rig.con.SetColour(14, 1);
+  rig.con.MoveCursor(5, 10);
+  rig.con.Put("abc");
+  rig.terminal.Type("x");       // typed before the report: discarded
+  rig.terminal.TypeLater("k");  // the key that returns to the system
+  EXPECT_EQ(rig.Run([](Program& p) { p.con.OpenForInput("MISSING.ASC", 1234); }), 1);
+  const Screen& s = rig.con.screen();
+  const std::string line = "File not found in line 1234 of module DYELIST! at address 1C4F:A850";
+  EXPECT_EQ(ReportLine("File not found", 1234), line);
+  EXPECT_TRUE(TextIs(s, 5, 10, "abc", 14, 1));
+  EXPECT_TRUE(TextIs(s, 6, 1, line, 14, 1));
+  EXPECT_TRUE(testing::CellsAre(s, 6, static_cast<int>(line.size()) + 1, 80, ' ', 7, 0));
+  EXPECT_EQ(Row(s, 7), "");
+  EXPECT_TRUE(TextIs(s, 8, 1, "Hit any key to return to system", 14, 1));
+  EXPECT_EQ(Row(s, 8), "Hit any key to return to system");  // the key is not shown
+  EXPECT_EQ(s.CursorRow(), 9);
+  EXPECT_EQ(s.Column(), 1);
+  EXPECT_EQ(rig.terminal.KeysLeft(), 0u);
+  EXPECT_GT(rig.clock.slept, 0.0);
+}
+
+TEST(ErrorReport, WaitsForAKeyTypedAfterThePause) {
+  TestRig rig;
+  rig.terminal.Type("x");  // type-ahead only: the report goes on waiting
+  EXPECT_EQ(rig.Run([](Program& p) { p.con.OpenForInput("MISSING.ASC", 1); }), std::nullopt);
+  EXPECT_EQ(Row(rig.con.screen(), 4), "Hit any key to return to system");
+}
+
+TEST(ErrorReport, RedirectedConsoleSkipsTheKeyWait) {
+  TestRig rig;
+  rig.terminal.redirected = true;
+  rig.terminal.Type("x");
+  EXPECT_EQ(rig.Run([](Program& p) { p.con.OpenForInput("MISSING.ASC", 1234); }), 1);
+  const Screen& s = rig.con.screen();
+  EXPECT_EQ(Row(s, 2), ReportLine("File not found", 1234));
+  EXPECT_EQ(Row(s, 3), "");
+  EXPECT_EQ(Row(s, 4), "");
+  EXPECT_EQ(s.CursorRow(), 3);
+  EXPECT_EQ(rig.terminal.KeysLeft(), 1u);
+}
+
+TEST(ErrorReport, AddressIsStableAndDistinct) {
+  const std::regex form("[0-9A-F]{4}:[0-9A-F]{4}");
+  std::set<std::string> seen;
+  for (int statement = 0; statement < 70000; ++statement) {
+    const std::string address = ErrorAddress(statement);
+    ASSERT_TRUE(std::regex_match(address, form)) << address;
+    seen.insert(address);
+  }
+  EXPECT_EQ(seen.size(), 70000u);
+  EXPECT_EQ(ErrorAddress(1234), "1C4F:A850");
+}
+
+TEST(DeviceErrors, TableMessages) {
+  struct Case {
+    int error;
+    DeviceUse use;
+    const char* message;
+  } cases[] = {
+      {ENOENT, DeviceUse::kOpenInput, "File not found"},
+      {ENOENT, DeviceUse::kOpenOutput, "Path not found"},
+      {ENOTDIR, DeviceUse::kOpenInput, "Path not found"},
+      {EACCES, DeviceUse::kOpenOutput, "Path/File access error"},
+      {EPERM, DeviceUse::kDiskTransfer, "Path/File access error"},
+      {EISDIR, DeviceUse::kOpenOutput, "Path/File access error"},
+      {ENAMETOOLONG, DeviceUse::kOpenInput, "Bad file name"},
+      {EINVAL, DeviceUse::kOpenOutput, "Bad file name"},
+      {EMFILE, DeviceUse::kOpenInput, "Too many files"},
+      {ENFILE, DeviceUse::kOpenOutput, "Too many files"},
+      {ENOSPC, DeviceUse::kDiskTransfer, "Disk full"},
+      {ENOSPC, DeviceUse::kOpenOutput, "Disk full"},
+      {EDQUOT, DeviceUse::kDiskTransfer, "Disk full"},
+      {EROFS, DeviceUse::kOpenOutput, "Permission denied"},
+      {ETXTBSY, DeviceUse::kOpenOutput, "Permission denied"},
+      {EWOULDBLOCK, DeviceUse::kDiskTransfer, "Permission denied"},
+      {ENOMEDIUM, DeviceUse::kOpenInput, "Disk not ready"},
+      {EMEDIUMTYPE, DeviceUse::kDiskTransfer, "Disk-media error"},
+      {EIO, DeviceUse::kDiskTransfer, "Device I/O error"},
+      {EIO, DeviceUse::kSync, "Device I/O error"},
+      {EPROTO, DeviceUse::kDiskTransfer, "Device I/O error"},
+      {EPROTO, DeviceUse::kOpenOutput, "Path/File access error"},
+      {ENOENT, DeviceUse::kPrinter, "Device unavailable"},
+      {ENODEV, DeviceUse::kPrinter, "Device unavailable"},
+      {ETIMEDOUT, DeviceUse::kPrinter, "Device timeout"},
+      {ENOSPC, DeviceUse::kPrinter, "Out of paper"},
+      {EIO, DeviceUse::kPrinter, "Device fault"},
+      {EPROTO, DeviceUse::kPrinter, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeviceErrorMessage(c.error, c.use), c.message) << c.error;
+  }
+}
+
+TEST(DeviceErrors, EveryMessageIsOneOfTheSystems) {
+  const std::set<std::string_view> known = {
+      "File not found",   "Path not found",   "Permission denied", "Path/File access error",
+      "Bad file name",    "Too many files",   "Disk full",         "Disk not ready",
+      "Disk-media error", "Device I/O error", "Device timeout",    "Device unavailable",
+      "Out of paper",     "Device fault",
+  };
+  for (const DeviceErrorRow& row : DeviceErrorTable()) {
+    EXPECT_TRUE(known.contains(row.message)) << row.message;
+  }
+  for (DeviceUse use : {DeviceUse::kOpenInput, DeviceUse::kOpenOutput, DeviceUse::kDiskTransfer,
+                        DeviceUse::kPrinter, DeviceUse::kSync}) {
+    EXPECT_TRUE(known.contains(FallbackMessage(use)));
+  }
+}
+
+TEST(DeviceErrors, InjectedDiskFaultsReachTheReport) {
+  struct Case {
+    const char* name;
+    void (*fault)(TestRig&);
+    const char* message;
+  } cases[] = {
+      {"drive not ready",
+       [](TestRig& r) { r.files.open_for_reading = {.at_call = 1, .error = ENOMEDIUM}; },
+       "Disk not ready"},
+      {"unknown medium", [](TestRig& r) { r.files.read = {.at_call = 1, .error = EMEDIUMTYPE}; },
+       "Disk-media error"},
+      {"write-protected",
+       [](TestRig& r) { r.files.open_for_writing = {.at_call = 1, .error = EROFS}; },
+       "Permission denied"},
+      {"locked", [](TestRig& r) { r.files.open_for_writing = {.at_call = 1, .error = ETXTBSY}; },
+       "Permission denied"},
+      {"write refused", [](TestRig& r) { r.files.write = {.at_call = 1, .error = EIO}; },
+       "Device I/O error"},
+      {"close fails", [](TestRig& r) { r.files.close = {.at_call = 2, .error = EIO}; },
+       "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    rig.dir.Write("WC.ASC", "line\r\n");
+    c.fault(rig);
+    EXPECT_EQ(Outcome(rig,
+                      [](Program& p) {
+                        p.con.OpenForInput("WC.ASC", 10).ReadFileLine();
+                        p.con.OpenForOutput("OUT.ANS", 10).PutLine("x");
+                        p.con.CloseAllFiles();
+                      }),
+              Expected(c.message, 10))
+        << c.name;
+    EXPECT_EQ(rig.files.open_handles, 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace dyelist
