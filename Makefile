@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` are the README's two commands.
-.PHONY: all deps build run test test-default test-asan bench format clean
+.PHONY: all deps build run test test-default test-asan bench fuzz package-check format clean
 
 all: build
 
@@ -29,6 +29,15 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release
 	bench/run.sh build/release
+
+# Each libFuzzer target for FUZZ_SECONDS seconds.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Builds the Debian package, installs it, runs it and reads its manual page.
+package-check: deps
+	scripts/check-package.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.hh')

@@ -7,7 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config make
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev libasound2-dev
-  tmux
+  tmux time man-db
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -18,15 +18,27 @@ void ScriptedTerminal::Present(const Screen& screen, bool urgent) {
   if (on_present) on_present(screen);
 }
 
+std::size_t ScriptedTerminal::KeysLeft() const {
+  std::size_t n = 0;
+  for (const std::optional<Key>& key : keys_) n += key.has_value() ? 1 : 0;
+  return n;
+}
+
 std::optional<Key> ScriptedTerminal::ReadKey(int timeout_ms) {
+  while (!keys_.empty() && !keys_.front()) {
+    keys_.pop_front();
+    // A look that does not wait for ever finds nothing during the pause.
+    if (timeout_ms >= 0) return std::nullopt;
+  }
   if (keys_.empty() && timeout_ms != 0) {
-    keys_.swap(later_);
+    keys_.assign(later_.begin(), later_.end());
+    later_.clear();
   }
   if (keys_.empty()) {
     if (timeout_ms == 0) return std::nullopt;
     throw ScriptExhausted();
   }
-  Key key = keys_.front();
+  const Key key = *keys_.front();
   keys_.pop_front();
   return key;
 }

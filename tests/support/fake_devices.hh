@@ -31,7 +31,10 @@ class ScriptedTerminal : public Terminal {
   // Queues keys that arrive only while the program waits for a key with nothing typed ahead:
   // a look at the keyboard that does not wait (discarding type-ahead) does not see them.
   void TypeLater(std::string_view chars);
-  std::size_t KeysLeft() const { return keys_.size(); }
+  // The user stops typing here: the keys queued after this arrive only once the program has
+  // looked for a key and found none, so a flush of keys typed ahead does not take them.
+  void Pause() { keys_.push_back(std::nullopt); }
+  std::size_t KeysLeft() const;
 
   void Present(const Screen& screen, bool urgent) override;
   void Bell() override { ++bells; }
@@ -46,7 +49,7 @@ class ScriptedTerminal : public Terminal {
   std::function<void(const Screen&)> on_present;
 
  private:
-  std::deque<Key> keys_;
+  std::deque<std::optional<Key>> keys_;  // nothing: a pause
   std::deque<Key> later_;
 };
 

@@ -1,0 +1,38 @@
+#include "orderform/order_file.hh"
+
+#include <string>
+
+#include "console/draw_steps.hh"
+#include "console/text_channel.hh"
+#include "orderform/closing_screens.hh"
+#include "orderform/listing_layout.hh"
+
+namespace dyelist {
+namespace {
+
+// Identifies the order file's opening, and every write to it, in the error report.
+constexpr int kOpenOrderFile = 3510;
+
+constexpr unsigned char kDoubleLine = 205;
+
+}  // namespace
+
+Step WriteOrderFile(Program& program, int) {
+  Console& con = program.con;
+  TextChannel& file = con.OpenForOutput(kOrderFileName, kOpenOrderFile);
+  const std::string rule = " " + Repeat(78, kDoubleLine);
+  file.PutLine(" ");
+  file.PutLine(" Please include my Wildcat! BBS in your");
+  file.PutLine(" Panterrestria Wildcat! Bulletin Board Directory.");
+  file.PutLine(" Enter it as per the copy which follows.");
+  file.PutLine(" ");
+  file.PutLine(rule);
+  WriteListing(file, program.order_form);
+  file.PutLine(rule);
+  file.PutLine(" ");
+  file.PutLine(" ***END***");
+  con.CloseAllFiles();
+  return Step::To(ShowThankYou);
+}
+
+}  // namespace dyelist
