@@ -23,7 +23,7 @@ constexpr std::size_t kDirectoryBytes = 8 << 20;
 class LinesSource : public InputFile {
  public:
   explicit LinesSource(const std::vector<std::string>& lines) : lines_(lines) {}
-  std::string ReadFileLine() override { return lines_[next_++]; }
+  void ReadFileLineInto(std::string& line) override { line = lines_[next_++]; }
   bool AtEndOfFile() override { return next_ == lines_.size(); }
 
  private:

@@ -70,8 +70,9 @@ int CountSourceLines(Console& con) {
   con.SetColour(15, 1);
   InputFile& source = con.OpenForInput(kSourceName, kStatementScanSource);
   int source_line_count = 0;
+  std::string line;  // not used, but read into one buffer
   for (;;) {
-    source.ReadFileLine();
+    source.ReadFileLineInto(line);
     if (source.AtEndOfFile()) break;
     ++source_line_count;
     const std::string& frame = ScannerStep(scanner_frame);

@@ -164,7 +164,7 @@ class Transform {
 
     Write(kTrailerLines.front());
     for (std::size_t i = 1; i < kTrailerLines.size(); ++i) {
-      line_ = source_.ReadFileLine();
+      source_.ReadFileLineInto(line_);
       Write(kTrailerLines[i]);
     }
     Write(kCredit);
@@ -173,7 +173,7 @@ class Transform {
 
  private:
   void Read() {
-    line_ = source_.ReadFileLine();
+    source_.ReadFileLineInto(line_);
     progress_step_();
   }
 

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/byte_scan.hh"
 #include "console/device_errors.hh"
 #include "console/interrupt.hh"
@@ -27,6 +31,22 @@ constexpr std::uint64_t kBelowSpecialLimit = kCtrlZ + 1;
 // The first special byte in [begin, end), or end.
 const std::uint8_t* FindSpecial(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* p = begin;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, compared with each special byte exactly.
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ctrl_z)));
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   while (end - p >= 8 && !HasByteBelow(LoadWord(p), kBelowSpecialLimit)) p += 8;
   while (p < end && !kSpecial[*p]) ++p;
   return p;
@@ -66,12 +86,12 @@ bool DiskInputFile::AtEndOfFile() {
   return !Peek().has_value();
 }
 
-std::string DiskInputFile::ReadFileLine() {
+void DiskInputFile::ReadFileLineInto(std::string& line) {
   if (!Peek()) Fail(kInputPastEndOfFile);
-  std::string line;
+  line.clear();
   bool after_lf = false;  // the previous byte was an LF of the line
   for (;;) {
-    if (position_ == fill_ && !FillBlock()) return line;
+    if (position_ == fill_ && !FillBlock()) return;
     // Take the plain bytes of the block in one run.
     const std::size_t run_end = static_cast<std::size_t>(
         FindSpecial(block_.data() + position_, block_.data() + fill_) - block_.data());
@@ -85,7 +105,7 @@ std::string DiskInputFile::ReadFileLine() {
     switch (byte) {
       case kCtrlZ:
         ended_ = true;
-        return line;
+        return;
       case kNul:
         ++position_;
         after_lf = false;
@@ -103,7 +123,7 @@ std::string DiskInputFile::ReadFileLine() {
           break;
         }
         if (Peek() == kLf) ++position_;
-        return line;
+        return;
     }
   }
 }

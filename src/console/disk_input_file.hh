@@ -19,7 +19,7 @@ class DiskInputFile : public InputFile, public OpenFile {
 
   // A CR ends a line (an LF right after it belongs to that line end); an LF is part of the line,
   // and so is a CR right after it; NUL bytes are dropped; a Ctrl-Z ends the data for good.
-  std::string ReadFileLine() override;
+  void ReadFileLineInto(std::string& line) override;
   bool AtEndOfFile() override;
 
   std::optional<DeviceError> Finish() override;

@@ -11,7 +11,15 @@ class InputFile {
 
   // The next line without its line end; ends the run with "Input past end of file" (a
   // DeviceError) when no byte is left.
-  virtual std::string ReadFileLine() = 0;
+  std::string ReadFileLine() {
+    std::string line;
+    ReadFileLineInto(line);
+    return line;
+  }
+
+  // ReadFileLine into `line`, whose storage is reused: a long directory is read without an
+  // allocation per line.
+  virtual void ReadFileLineInto(std::string& line) = 0;
 
   // True when no further byte can be read.
   virtual bool AtEndOfFile() = 0;

@@ -3,11 +3,8 @@
 #include "console/program_exit.hh"
 
 namespace dyelist {
-namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
-
-}  // namespace
 
 void RequestStop(int signo) {
   g_stop_signal = signo;
@@ -17,8 +14,8 @@ int StopSignal() {
   return g_stop_signal;
 }
 
-void ThrowIfStopRequested() {
-  if (g_stop_signal != 0) throw ProgramExit{128 + g_stop_signal};
+void ThrowStop() {
+  throw ProgramExit{128 + g_stop_signal};
 }
 
 }  // namespace dyelist

@@ -13,7 +13,14 @@ void RequestStop(int signo);
 // The signal that asked the program to end, or 0.
 int StopSignal();
 
-// Throws ProgramExit when a stop has been requested.
-void ThrowIfStopRequested();
+// Throws ProgramExit.
+[[noreturn]] void ThrowStop();
+
+// Throws ProgramExit when a stop has been requested. Called once per drawing operation and
+// block, so the check itself is inline.
+inline void ThrowIfStopRequested() {
+  extern volatile std::sig_atomic_t g_stop_signal;
+  if (g_stop_signal != 0) ThrowStop();
+}
 
 }  // namespace dyelist

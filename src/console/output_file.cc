@@ -10,28 +10,43 @@
 
 namespace dyelist {
 
+int OutputFile::Column() const {
+  CountPending();
+  return column_;
+}
+
 void OutputFile::Write(std::string_view text) {
   if (!IsOpen()) return;  // failed already, and reported
   // A stop request is acted on before a text that fills a block, never in the middle of one, so
   // that the completed file ends with whole texts.
   if (fill_ + text.size() >= kBlockSize) ThrowIfStopRequested();
-  AdvanceColumn(text);
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), kBlockSize - fill_);
     std::memcpy(block_.data() + fill_, text.data(), n);
     fill_ += n;
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
+      CountPending();
       if (const int error = WriteBlock(); error != 0) FailTransfer(error);
+      counted_ = 0;
     }
   }
 }
 
-void OutputFile::AdvanceColumn(std::string_view text) {
+void OutputFile::LineEnd() {
+  Write("\r\n");
+  column_ = 1;
+  counted_ = fill_;
+}
+
+void OutputFile::CountPending() const {
   // A CR starts the column again; after the last one, every byte from 32 up counts.
-  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto* end = p + text.size();
-  if (const void* last_cr = ::memrchr(p, '\r', text.size()); last_cr != nullptr) {
+  const std::uint8_t* p = block_.data() + counted_;
+  const std::uint8_t* end = block_.data() + fill_;
+  counted_ = fill_;
+  if (p == end) return;
+  if (const void* last_cr = ::memrchr(p, '\r', static_cast<std::size_t>(end - p));
+      last_cr != nullptr) {
     column_ = 1;
     p = static_cast<const std::uint8_t*>(last_cr) + 1;
   }
@@ -63,6 +78,7 @@ std::optional<DeviceError> OutputFile::Finish() {
   if (!IsOpen()) return std::nullopt;
   const int write_error = WriteBlock();
   fill_ = 0;
+  counted_ = 0;
   const int close_error = CloseHandle();
   const int error = write_error != 0 ? write_error : close_error;
   if (error != 0) return TransferError(error);

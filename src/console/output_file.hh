@@ -17,7 +17,7 @@ class OutputFile : public TextChannel, public OpenFile {
   OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement)
       : OpenFile(fs, handle, identity, statement) {}
 
-  int Column() const override { return column_; }
+  int Column() const override;
   int LineWidth() const override { return 0; }
 
   std::optional<DeviceError> Finish() override;
@@ -25,17 +25,21 @@ class OutputFile : public TextChannel, public OpenFile {
 
  protected:
   void Write(std::string_view text) override;
-  void LineEnd() override { Write("\r\n"); }
+  void LineEnd() override;
 
  private:
   // Writes out the pending block. Bytes the system has taken leave the block at once, so that
   // whatever interrupts the transfer, no byte is written twice or lost from the block.
   int WriteBlock();
-  void AdvanceColumn(std::string_view text);
+  // Brings the running column up to date with the bytes of the block not counted yet. Counting
+  // waits until someone asks or the block goes out: most texts end in a line end, which makes
+  // the count needless.
+  void CountPending() const;
 
   std::array<std::uint8_t, kBlockSize> block_{};
   std::size_t fill_ = 0;
-  int column_ = 1;
+  mutable int column_ = 1;  // the running column after block_[0, counted_)
+  mutable std::size_t counted_ = 0;
 };
 
 }  // namespace dyelist

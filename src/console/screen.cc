@@ -7,6 +7,17 @@
 
 namespace dyelist {
 
+namespace {
+
+// The characters that do something other than show their glyph.
+constexpr std::array<bool, 256> kActsOnCursor = [] {
+  std::array<bool, 256> acts{};
+  for (int c : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) acts[static_cast<std::size_t>(c)] = true;
+  return acts;
+}();
+
+}  // namespace
+
 Screen::Screen() = default;
 
 void Screen::WriteChar(std::uint8_t code) {
@@ -61,7 +72,30 @@ void Screen::PutGlyph(std::uint8_t code) {
 }
 
 void Screen::Write(std::string_view text) {
-  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  // Runs of plain glyphs within the row go straight to their cells; the rest follows the table.
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const auto code = static_cast<std::uint8_t>(text[i]);
+    if (kActsOnCursor[code] || column_ > kColumns) {
+      WriteChar(code);
+      ++i;
+      continue;
+    }
+    const int column = column_;
+    const std::size_t end = std::min(size, i + static_cast<std::size_t>(kColumns - column + 1));
+    const Cell pen{0, foreground_, background_};
+    Cell* cell = &cells_[Index(row_, column)];
+    std::size_t j = i;
+    for (; j < end; ++j) {
+      const auto glyph = static_cast<std::uint8_t>(text[j]);
+      if (kActsOnCursor[glyph]) break;
+      *cell++ = Cell{glyph, pen.foreground, pen.background};
+    }
+    column_ = column + static_cast<int>(j - i);
+    i = j;
+  }
+  ++revision_;
 }
 
 void Screen::LineEnd() {

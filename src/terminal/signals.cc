@@ -19,6 +19,9 @@ namespace {
 volatile std::sig_atomic_t g_raw_active = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
+// Set with every byte written to the wake pipe, so that Take reads the pipe only when there is
+// something in it: a frame per line of a long directory must not cost a system call each.
+volatile std::sig_atomic_t g_woken = 0;
 int g_in_fd = -1;
 int g_out_fd = -1;
 int g_wake[2] = {-1, -1};
@@ -34,6 +37,7 @@ constexpr std::array<int, 3> kTerminalSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction g_previous[NSIG];
 
 void Wake() {
+  g_woken = 1;
   const char byte = 1;
   // A full pipe already wakes the reader.
   [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
@@ -168,8 +172,11 @@ int SignalHandlers::WakeFd() const {
 }
 
 SignalHandlers::Events SignalHandlers::Take() {
-  char buffer[64];
-  while (::read(g_wake[0], buffer, sizeof buffer) > 0) {
+  if (g_woken) {
+    g_woken = 0;
+    char buffer[64];
+    while (::read(g_wake[0], buffer, sizeof buffer) > 0) {
+    }
   }
   Events events;
   if (g_resized) {

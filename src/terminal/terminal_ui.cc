@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <vector>
 
 #include "console/interrupt.hh"
@@ -12,6 +13,14 @@ namespace dyelist {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The frame-rate check runs once per drawing operation, so it reads the cheap coarse clock: its
+// few milliseconds of resolution are plenty against a 16 ms frame interval.
+std::chrono::nanoseconds CoarseNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
 
 // The notice for a terminal of `size`.
 std::string Notice(TerminalSize size) {
@@ -79,7 +88,7 @@ void TerminalUi::Present(const Screen& screen, bool urgent) {
   ThrowIfStopRequested();
   HandleSignals();
   if (has_frame_ && screen.Revision() == drawn_revision_) return;
-  const SteadyClock::time_point now = SteadyClock::now();
+  const std::chrono::nanoseconds now = CoarseNow();
   if (!urgent && has_frame_ && now - last_draw_ < kFrameInterval) return;
   frame_ = Frame::Of(screen);
   has_frame_ = true;

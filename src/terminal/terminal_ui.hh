@@ -57,7 +57,7 @@ class TerminalUi : public Terminal {
   bool repaint_ = true;
   bool too_small_ = false;
   TerminalSize size_{Screen::kRows, Screen::kColumns};
-  std::chrono::steady_clock::time_point last_draw_{};
+  std::chrono::nanoseconds last_draw_{};  // on the coarse monotonic clock
   std::chrono::steady_clock::time_point last_byte_{};
   bool left_ = false;
 };

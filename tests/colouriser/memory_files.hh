@@ -16,9 +16,9 @@ class MemorySource : public InputFile {
  public:
   explicit MemorySource(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-  std::string ReadFileLine() override {
+  void ReadFileLineInto(std::string& line) override {
     if (lines_read == lines_.size()) throw DeviceError("Input past end of file", 0);
-    return lines_[lines_read++];
+    line = lines_[lines_read++];
   }
   bool AtEndOfFile() override { return lines_read == lines_.size(); }
 
