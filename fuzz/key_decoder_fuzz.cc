@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte chooses the options and how the rest is cut into reads.
   const std::uint8_t control = data[0];
-  dyelist::KeyDecoder decoder({.erase = (control & 1) ? std::uint8_t{8} : std::uint8_t{127},
-                               .utf8 = (control & 2) == 0});
+  dyelist::KeyDecoder decoder(
+      {.erase = (control & 1) ? std::uint8_t{8} : std::uint8_t{127}, .utf8 = (control & 2) == 0});
   const std::size_t step = 1 + (control >> 4);
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   while (!rest.empty()) {
