@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -28,6 +29,59 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void WriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// In a child that already has the pty: starts the program with a clean signal state.
+[[noreturn]] void ExecProgram(char* const argv[], char* const envp[]) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+// In the session leader: what a job-control shell does for one foreground job. The program runs
+// in a process group of its own that owns the terminal; every change of its state (stopped,
+// continued, ended) goes to `report` as its wait status, after the job's pid.
+[[noreturn]] void RunAsJob(char* const argv[], char* const envp[], int report) {
+  // A hang-up must not take the shell before it has told how its job ended.
+  signal(SIGHUP, SIG_IGN);
+  signal(SIGTTOU, SIG_IGN);
+  const pid_t job = fork();
+  if (job < 0) _exit(127);
+  if (job == 0) {
+    ::close(report);
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    ExecProgram(argv, envp);
+  }
+  setpgid(job, job);
+  WriteAll(report, &job, sizeof job);
+  for (;;) {
+    int raw = 0;
+    if (waitpid(job, &raw, WUNTRACED | WCONTINUED) < 0) {
+      if (errno == EINTR) continue;
+      _exit(1);
+    }
+    WriteAll(report, &raw, sizeof raw);
+    if (WIFEXITED(raw) || WIFSIGNALED(raw)) _exit(0);
+  }
+}
+
+ExitStatus StatusOf(int raw) {
+  return WIFSIGNALED(raw) ? ExitStatus{true, WTERMSIG(raw)} : ExitStatus{false, WEXITSTATUS(raw)};
 }
 
 }  // namespace
@@ -66,27 +120,39 @@ PtySession::PtySession(PtyOptions options) : vt_(options.rows, options.columns) 
   argv.push_back(nullptr);
   const std::string dir = cwd_.string();
 
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  int report[2] = {-1, -1};
+  if (options.as_job && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
     // The child: the pty becomes its controlling terminal and its standard streams.
     ::close(master_);
     if (login_tty(slave_) != 0 || chdir(dir.c_str()) != 0) _exit(127);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    if (options.as_job) RunAsJob(argv.data(), envp.data(), report[1]);
+    ExecProgram(argv.data(), envp.data());
+  }
+  if (!options.as_job) {
+    pid_ = child;
+    return;
+  }
+  shell_ = child;
+  ::close(report[1]);
+  reports_ = report[0];
+  pollfd pfd{reports_, POLLIN, 0};
+  if (::poll(&pfd, 1, 5000) != 1 || ::read(reports_, &pid_, sizeof pid_) != sizeof pid_) {
+    throw std::runtime_error("the stand-in shell did not start its job");
   }
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !status_) {
-    kill(pid_, SIGKILL);
+  if (pid_ > 0 && !status_) kill(pid_, SIGKILL);
+  // A job's shell ends as soon as its job has.
+  const pid_t waited = shell_ > 0 ? shell_ : status_ ? -1 : pid_;
+  if (waited > 0) {
     int raw = 0;
-    waitpid(pid_, &raw, 0);
+    waitpid(waited, &raw, 0);
   }
+  if (reports_ >= 0) ::close(reports_);
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
   if (own_cwd_) {
@@ -138,12 +204,15 @@ std::optional<ExitStatus> PtySession::WaitExit(int timeout_ms) {
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   while (!status_) {
     Pump(0);
-    int raw = 0;
-    const pid_t done = waitpid(pid_, &raw, WNOHANG);
-    if (done == pid_) {
-      status_ =
-          WIFSIGNALED(raw) ? ExitStatus{true, WTERMSIG(raw)} : ExitStatus{false, WEXITSTATUS(raw)};
-      break;
+    if (shell_ > 0) {
+      ReadReports();
+      if (status_) break;
+    } else {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = StatusOf(raw);
+        break;
+      }
     }
     const int left = MillisecondsLeft(deadline);
     if (left == 0) return std::nullopt;
@@ -151,6 +220,34 @@ std::optional<ExitStatus> PtySession::WaitExit(int timeout_ms) {
   }
   Pump(0);
   return status_;
+}
+
+bool PtySession::WaitStopped(int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    Pump(0);
+    ReadReports();
+    if (stopped_) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (status_ || left == 0) return false;
+    Pump(left < 10 ? left : 10);
+  }
+}
+
+void PtySession::ReadReports() {
+  if (reports_ < 0) return;
+  int raw = 0;
+  pollfd pfd{reports_, POLLIN, 0};
+  while (!status_ && ::poll(&pfd, 1, 0) > 0 && ::read(reports_, &raw, sizeof raw) == sizeof raw) {
+    if (WIFSTOPPED(raw)) {
+      stopped_ = true;
+    } else if (WIFCONTINUED(raw)) {
+      stopped_ = false;
+    } else {
+      stopped_ = false;
+      status_ = StatusOf(raw);
+    }
+  }
 }
 
 void PtySession::Resize(int rows, int columns) {

@@ -36,6 +36,10 @@ struct PtyOptions {
   std::map<std::string, std::string> env = {
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}};
   std::filesystem::path cwd;  // empty: a fresh scratch folder, removed with the session
+  // Runs the program as the foreground job of a stand-in shell that leads the session, as a
+  // login shell would: then SIGTSTP really stops it, and a hang-up reaches it only through the
+  // terminal. Otherwise the program leads the session itself.
+  bool as_job = false;
 };
 
 struct ExitStatus {
@@ -62,6 +66,10 @@ class PtySession {
   bool WaitFor(const ScreenCondition& condition, int timeout_ms = 5000);
   // Pumps until the program has ended; its status, or nothing after `timeout_ms`.
   std::optional<ExitStatus> WaitExit(int timeout_ms = 5000);
+  // Pumps until a job (PtyOptions::as_job) has stopped (true) or `timeout_ms` has passed.
+  bool WaitStopped(int timeout_ms = 5000);
+  // Whether the job is stopped now, as far as the shell has told.
+  bool Stopped() const { return stopped_; }
 
   // Resizes the terminal; the kernel sends SIGWINCH.
   void Resize(int rows, int columns);
@@ -79,12 +87,18 @@ class PtySession {
   pid_t pid() const { return pid_; }
 
  private:
+  // Reads what the stand-in shell has told about its job.
+  void ReadReports();
+
   VirtualTerminal vt_;
   std::filesystem::path cwd_;
   bool own_cwd_ = false;
   int master_ = -1;
   int slave_ = -1;  // kept open so that the modes outlive the program
   pid_t pid_ = -1;
+  pid_t shell_ = -1;  // the stand-in shell of a job, or -1
+  int reports_ = -1;  // wait statuses of the job, from the shell
+  bool stopped_ = false;
   std::optional<ExitStatus> status_;
   termios initial_modes_{};
   std::string output_;

@@ -1,0 +1,392 @@
+// Every way an interactive run can end, on the real binary run as a shell's foreground job: the
+// terminal's modes as they were, the cursor shown and the attributes reset, the expected exit
+// status or signal, and every file that was being written complete.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "directory_generator.hh"
+#include "orderform/expected_order.hh"
+#include "pty_session.hh"
+#include "support/temp_dir.hh"
+
+namespace dyelist::e2e {
+namespace {
+
+constexpr const char kF10[] = "\x1b[21~";
+constexpr const char kDown[] = "\x1b[B";
+
+// How long a screen may take to come; a large conversion's scan, pause and first blocks, and
+// batch mode's run of the same source, may take much longer under a sanitizer.
+constexpr int kAwaitMs = 20000;
+constexpr int kLongWaitMs = 120000;
+// A way out is taken at once: the end comes within this long of the last step.
+constexpr int kEndWaitMs = 5000;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Control bytes made readable, for failure messages.
+std::string Visible(std::string_view bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 0x20) {
+      out += "\\x" + std::to_string(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool ScreenContains(const VirtualTerminal& t, std::string_view text) {
+  for (int row = 1; row <= t.Rows(); ++row) {
+    if (t.RowContains(row, text)) return true;
+  }
+  return false;
+}
+
+bool MenuShown(const VirtualTerminal& t) {
+  return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
+}
+
+// The progress screen with at least one block of the bar drawn: the colour file is being written.
+bool Writing(const VirtualTerminal& t) {
+  return t.TextIs(13, 18, "0%\xB3-----------------5\xB3", 3, 1) && t.TextIs(12, 20, "\xDB", 12, 1);
+}
+
+// One thing done to the running program.
+enum class Do {
+  kType,        // type `bytes`
+  kAwait,       // wait until the screen shows `until`
+  kSignal,      // send signal `number`
+  kHangup,      // close the terminal's other end
+  kHold,        // the program is still running `number` ms later
+  kAwaitPause,  // it is stopped, the terminal handed back, and it stays stopped
+  kContinue,    // SIGCONT: raw mode again and the screen painted afresh
+};
+
+struct Step {
+  Do what;
+  std::string bytes;  // typed, or what is awaited
+  ScreenCondition until;
+  int number = 0;  // a signal, a time in ms
+};
+
+Step Type(std::string bytes) {
+  return {Do::kType, std::move(bytes), {}, 0};
+}
+// Waits up to `timeout_ms`.
+Step Await(std::string what, ScreenCondition until, int timeout_ms = kAwaitMs) {
+  return {Do::kAwait, std::move(what), std::move(until), timeout_ms};
+}
+Step Await(const std::string& text) {
+  return Await(text, [text](const VirtualTerminal& t) { return ScreenContains(t, text); });
+}
+Step Send(int signo) {
+  return {Do::kSignal, {}, {}, signo};
+}
+Step Hangup() {
+  return {Do::kHangup, {}, {}, 0};
+}
+Step Hold(int ms) {
+  return {Do::kHold, {}, {}, ms};
+}
+Step AwaitPause() {
+  return {Do::kAwaitPause, {}, {}, 0};
+}
+Step Continue() {
+  return {Do::kContinue, {}, {}, 0};
+}
+
+using Steps = std::vector<Step>;
+
+Steps Then(std::initializer_list<Steps> parts) {
+  Steps all;
+  for (const Steps& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Menu item 1 with the colour file `name`, up to the colour file's creation.
+Steps StartAnsiConversion(const std::string& name) {
+  return {Await("the menu", MenuShown), Type("\r"), Await("ENTER A NAME FOR YOUR ANSI FILE"),
+          Type(name + "\r")};
+}
+
+Steps WritingLargeAns() {
+  return Then({StartAnsiConversion("LARGE.ANS"), {Await("the bar growing", Writing, kLongWaitMs)}});
+}
+
+// Menu item 3 and route `route`, up to the introduction.
+Steps OpenOrderForm(const std::string& route) {
+  return {Await("the menu", MenuShown), Type(std::string(kDown) + kDown + "\r"),
+          Await("Your choice please ->"), Type(route + "\r"), Await("TO CONTINUE PRESS")};
+}
+
+// Through the introduction, every question and both previews, up to the print question.
+Steps FillInTheForm() {
+  std::string answers;
+  for (const std::string& answer : testing::AnswersInOrder(testing::ExampleForm())) {
+    answers += answer + "\r";
+  }
+  return {Type("\r"),         Await("Enter the name of your BBS"),
+          Type(answers + "\r"), Await("look like in COLOR"),
+          Type("\r"),         Await("Do you wish to PRINT your order (Y/n)?")};
+}
+
+enum class Source { kSample, kLarge };
+
+enum class Tty {
+  kHandedBack,  // modes, attributes and cursor as they were
+  kGone,        // closed under the program: nothing left to look at
+};
+
+enum class Content {
+  kNone,         // no file to check
+  kBatchOutput,  // equals batch mode's output of the same source
+  kBatchPrefix,  // the start of batch mode's output of the same source, not all of it
+  kOrderFile,    // the order file of the example form
+  kLetter,       // the letter of the example form
+  kAbsent,       // never created
+};
+
+struct Written {
+  const char* name;
+  Content content;
+};
+
+struct WayOut {
+  const char* name;
+  ExitStatus status;
+  Tty tty;
+  Written file;
+  Source source;
+  Steps steps;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) {
+  *out << way.name;
+}
+
+constexpr ExitStatus kExit0{false, 0};
+constexpr ExitStatus kExit1{false, 1};
+constexpr ExitStatus DiedOf(int signo) {
+  return {true, signo};
+}
+
+constexpr Tty kHandedBack = Tty::kHandedBack;
+constexpr Written kNoFile = {"", Content::kNone};
+constexpr Written kNoOrderFile = {"INCLUDE.FRM", Content::kAbsent};
+constexpr Written kLargeAnsPart = {"LARGE.ANS", Content::kBatchPrefix};
+
+const std::vector<WayOut>& WaysOut() {
+  const Steps menu = {Await("the menu", MenuShown)};
+  const Steps declined = {Await("You have elected not to print your order.")};
+  // clang-format off
+  static const std::vector<WayOut> table = {
+      // name                          status           terminal     file written
+      {"F10AtTheMenuAfterAConversion", kExit0,          kHandedBack, {"SAMPLE.ANS", Content::kBatchOutput}, Source::kSample,
+       Then({StartAnsiConversion("SAMPLE.ANS"),
+             {Await("Press any key to continue"), Type(" "), Await("the menu", MenuShown), Type(kF10)}})},
+      {"EscThenZeroAtTheMenu",         kExit0,          kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Type("\x1b"), Hold(300), Type("0")}})},
+      {"F10AtTheNamePrompt",           kExit0,          kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Type("\r"), Await("ENTER A NAME FOR YOUR ANSI FILE"), Type(kF10)}})},
+      {"RouteZero",                    kExit0,          kHandedBack, kNoOrderFile, Source::kSample,
+       Then({menu, {Type(std::string(kDown) + kDown + "\r"), Await("Your choice please ->"), Type("0\r")}})},
+      {"ThankYouAfterTheOrderFile",    kExit0,          kHandedBack, {"INCLUDE.FRM", Content::kOrderFile}, Source::kSample,
+       Then({OpenOrderForm("2"), FillInTheForm(), {Type("\r"), Await("We thank you!")}})},
+      {"ThankYouAfterPrinting",        kExit0,          kHandedBack, {"printed.txt", Content::kLetter}, Source::kSample,
+       Then({OpenOrderForm("1"), FillInTheForm(),
+             {Type("y\r"), Await("TO RE-START PRESS"), Type(kF10), Await("We thank you!")}})},
+      {"DeclinedAtThePrintQuestion",   kExit0,          kHandedBack, kNoOrderFile, Source::kSample,
+       Then({OpenOrderForm("2"), FillInTheForm(), {Type("n\r")}, declined})},
+      {"F10AtTheIntroduction",         kExit0,          kHandedBack, kNoOrderFile, Source::kSample,
+       Then({OpenOrderForm("2"), {Type(kF10)}, declined})},
+      {"ErrorReportAfterAKey",         kExit1,          kHandedBack, kNoFile, Source::kSample,
+       Then({StartAnsiConversion("NOWHERE/MAY.ANS"),
+             {Await("Path not found in line 350 of module DYELIST!"),
+              Await("Hit any key to return to system"), Hold(1500), Type(" ")}})},
+      {"SigintAtTheMenu",              DiedOf(SIGINT),  kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGINT)}})},
+      {"SigtermAtTheMenu",             DiedOf(SIGTERM), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGTERM)}})},
+      {"SighupAtTheMenu",              DiedOf(SIGHUP),  kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGHUP)}})},
+      {"CtrlBackslashAtTheMenu",       DiedOf(SIGQUIT), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Type("\x1c")}})},
+      {"SigintWhileWriting",           DiedOf(SIGINT),  kHandedBack, kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Send(SIGINT)}})},
+      {"SigtermWhileWriting",          DiedOf(SIGTERM), kHandedBack, kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Send(SIGTERM)}})},
+      {"SighupWhileWriting",           DiedOf(SIGHUP),  kHandedBack, kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Send(SIGHUP)}})},
+      {"CtrlCTypedWhileWriting",       DiedOf(SIGINT),  kHandedBack, kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Type("\x03")}})},
+      {"TerminalGoneWhileWriting",     DiedOf(SIGHUP),  Tty::kGone,  kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Hangup()}})},
+      {"SuspendedAndContinuedThenF10", kExit0,          kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGTSTP), AwaitPause(), Continue(), Type(kF10)}})},
+  };
+  // clang-format on
+  return table;
+}
+
+// A directory of about 200,000 listings: long enough to be still converting when a stop comes.
+std::string LargeDirectory() {
+  std::string bytes;
+  bytes.reserve(48U << 20U);
+  bench::GenerateDirectory(
+      0, [&](const std::string& line) { bytes += line + "\r\n"; }, 800000);
+  return bytes;
+}
+
+std::string SampleDirectory() {
+  return ReadFile(DYELIST_SAMPLE_DIRECTORY);
+}
+
+// What hands the terminal back, as the last bytes the program wrote: attributes reset, perhaps
+// the cursor placed, its shape reset, the cursor shown, and after a suspension a new line below
+// the frame.
+void ExpectHandedBack(const std::string& output) {
+  const std::size_t reset = output.rfind("\x1b[0m");
+  ASSERT_NE(reset, std::string::npos) << "attributes never reset";
+  static const std::regex kHandBack(
+      "\x1b\\[0m(\x1b\\[[0-9]+;[0-9]+H)?\x1b\\[0 q\x1b\\[\\?25h(\x1b\\[25;1H\r\n)?");
+  const std::string tail = output.substr(reset);
+  EXPECT_TRUE(std::regex_match(tail, kHandBack)) << "the last bytes: " << Visible(tail);
+}
+
+void Perform(PtySession& s, const Step& step) {
+  switch (step.what) {
+    case Do::kType:
+      s.Write(step.bytes);
+      return;
+    case Do::kAwait:
+      ASSERT_TRUE(s.WaitFor(step.until, step.number)) << "waiting for " << step.bytes << "\n"
+                                                      << s.screen().Dump();
+      return;
+    case Do::kSignal:
+      s.Signal(step.number);
+      return;
+    case Do::kHangup:
+      s.Hangup();
+      return;
+    case Do::kHold:
+      ASSERT_FALSE(s.WaitExit(step.number).has_value()) << "ended too soon\n" << s.screen().Dump();
+      return;
+    case Do::kAwaitPause:
+      ASSERT_TRUE(s.WaitStopped()) << "never stopped";
+      EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes())) << "stopped in raw mode";
+      ExpectHandedBack(s.Output());
+      EXPECT_TRUE(s.screen().CursorVisible());
+      s.Pump(300);
+      EXPECT_TRUE(s.Stopped()) << "did not stay stopped";
+      return;
+    case Do::kContinue: {
+      const std::size_t before = s.Output().size();
+      s.Signal(SIGCONT);
+      ASSERT_TRUE(s.WaitFor([&](const VirtualTerminal& t) {
+        return s.Output().find("\x1b[2J", before) != std::string::npos && MenuShown(t);
+      })) << "no fresh screen after continuing\n"
+          << s.screen().Dump();
+      EXPECT_FALSE(SameModes(s.Modes(), s.InitialModes())) << "continued without raw mode";
+      EXPECT_FALSE(s.screen().CursorVisible());
+      return;
+    }
+  }
+}
+
+// Batch mode's colour file of the source in `dir`.
+std::string BatchOutput(const testing::TempDir& dir) {
+  PtyOptions options;
+  options.cwd = dir.path();
+  options.args = {"--ansi", "BATCH.ANS"};
+  PtySession batch(options);
+  EXPECT_EQ(batch.WaitExit(kLongWaitMs), kExit0);
+  return ReadFile(dir.Path("BATCH.ANS"));
+}
+
+void ExpectWritten(const Written& file, const testing::TempDir& dir) {
+  if (file.content == Content::kNone) return;
+  SCOPED_TRACE(file.name);
+  if (file.content == Content::kAbsent) {
+    EXPECT_FALSE(dir.Exists(file.name));
+    return;
+  }
+  ASSERT_TRUE(dir.Exists(file.name));
+  const std::string written = ReadFile(dir.Path(file.name));
+  const OrderForm form = testing::ExampleForm();
+  const std::vector<std::string> listing(testing::kExampleListing.begin(),
+                                         testing::kExampleListing.end());
+  switch (file.content) {
+    case Content::kBatchOutput:
+      EXPECT_EQ(written, BatchOutput(dir));
+      break;
+    case Content::kBatchPrefix: {
+      const std::string whole = BatchOutput(dir);
+      EXPECT_FALSE(written.empty());
+      EXPECT_LT(written.size(), whole.size()) << "the conversion had ended before the stop";
+      EXPECT_TRUE(whole.starts_with(written))
+          << written.size() << " bytes written, not all of them the conversion's";
+      break;
+    }
+    case Content::kOrderFile:
+      EXPECT_EQ(written, testing::OrderFileBytes(listing));
+      break;
+    case Content::kLetter:
+      EXPECT_EQ(written, testing::LetterBytes(form, testing::kExampleListing));
+      break;
+    case Content::kNone:
+    case Content::kAbsent:
+      break;
+  }
+}
+
+class WaysOutTest : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(WaysOutTest, EndsWithTheTerminalAndFilesInOrder) {
+  const WayOut& way = GetParam();
+  testing::TempDir dir;
+  dir.Write("WC.ASC", way.source == Source::kSample ? SampleDirectory() : LargeDirectory());
+  PtyOptions options;
+  options.cwd = dir.path();
+  options.as_job = true;
+  options.env["DYELIST_PRINTER"] = "|cat > printed.txt";
+  options.env["DYELIST_SOUND"] = "off";
+  PtySession s(options);
+
+  for (const Step& step : way.steps) {
+    Perform(s, step);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  const std::optional<ExitStatus> status = s.WaitExit(kEndWaitMs);
+  ASSERT_TRUE(status.has_value()) << "still running\n" << s.screen().Dump();
+  EXPECT_EQ(*status, way.status);
+  if (way.tty == Tty::kHandedBack) {
+    EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes())) << "the modes were not given back";
+    ExpectHandedBack(s.Output());
+    EXPECT_TRUE(s.screen().CursorVisible());
+  }
+  ExpectWritten(way.file, dir);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<WayOut>& way) {
+  return way.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaysOutTest, ::testing::ValuesIn(WaysOut()), CaseName);
+
+}  // namespace
+}  // namespace dyelist::e2e
