@@ -140,9 +140,9 @@ Steps FillInTheForm() {
   for (const std::string& answer : testing::AnswersInOrder(testing::ExampleForm())) {
     answers += answer + "\r";
   }
-  return {Type("\r"),         Await("Enter the name of your BBS"),
+  return {Type("\r"),           Await("Enter the name of your BBS"),
           Type(answers + "\r"), Await("look like in COLOR"),
-          Type("\r"),         Await("Do you wish to PRINT your order (Y/n)?")};
+          Type("\r"),           Await("Do you wish to PRINT your order (Y/n)?")};
 }
 
 enum class Source { kSample, kLarge };
@@ -155,7 +155,7 @@ enum class Tty {
 enum class Content {
   kNone,         // no file to check
   kBatchOutput,  // equals batch mode's output of the same source
-  kBatchPrefix,  // the start of batch mode's output of the same source, not all of it
+  kBatchPrefix,  // the start of batch mode's output of the same source, up to a line's end
   kOrderFile,    // the order file of the example form
   kLetter,       // the letter of the example form
   kAbsent,       // never created
@@ -338,8 +338,12 @@ void ExpectWritten(const Written& file, const testing::TempDir& dir) {
       const std::string whole = BatchOutput(dir);
       EXPECT_FALSE(written.empty());
       EXPECT_LT(written.size(), whole.size()) << "the conversion had ended before the stop";
-      EXPECT_TRUE(whole.starts_with(written))
+      ASSERT_TRUE(whole.starts_with(written))
           << written.size() << " bytes written, not all of them the conversion's";
+      // Nothing written before the stop is lost: the file ends with a whole line, perhaps
+      // without its line end, not at some block boundary inside one.
+      EXPECT_TRUE(written.ends_with("\r\n") || whole.compare(written.size(), 2, "\r\n") == 0)
+          << "the file ends inside a line, after " << written.size() << " bytes";
       break;
     }
     case Content::kOrderFile:
