@@ -1,6 +1,7 @@
 #include "terminal/terminal_ui.hh"
 
 #include <poll.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <csignal>
@@ -46,6 +47,38 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
   return lines;
 }
 
+// While the terminal is handed back at the end of a stopped run, a tick interrupts every write
+// and wait that a stalled terminal blocks, so that they can give up at their time limit.
+class StallTicker {
+ public:
+  static constexpr std::chrono::milliseconds kTick{100};
+
+  StallTicker() {
+    struct sigaction tick {};
+    tick.sa_handler = [](int) {};
+    sigemptyset(&tick.sa_mask);
+    tick.sa_flags = 0;  // no SA_RESTART: the tick is there to interrupt
+    sigaction(SIGALRM, &tick, &previous_);
+    itimerval every{};
+    every.it_interval.tv_usec = std::chrono::microseconds(kTick).count();
+    every.it_value = every.it_interval;
+    setitimer(ITIMER_REAL, &every, nullptr);
+  }
+  ~StallTicker() {
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous_, nullptr);
+  }
+  StallTicker(const StallTicker&) = delete;
+  StallTicker& operator=(const StallTicker&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// How long a stopped run waits for a stalled terminal to take the last frame and the hand-back.
+constexpr std::chrono::seconds kStalledHandBack{1};
+
 }  // namespace
 
 TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
@@ -78,10 +111,16 @@ void TerminalUi::Leave() {
     }
     renderer_.AppendHandBack(out);
   }
+  std::optional<StallTicker> ticker;
+  Tty::TimePoint until{};
+  if (StopSignal() != 0) {
+    ticker.emplace();
+    until = SteadyClock::now() + kStalledHandBack;
+  }
   // The terminal may have gone already; there is nobody left to tell.
-  tty_.Write(out);
+  tty_.Write(out, until);
   signals_.SetRawActive(false);
-  tty_.LeaveRaw();
+  tty_.LeaveRaw(until);
 }
 
 void TerminalUi::Present(const Screen& screen, bool urgent) {
@@ -198,7 +237,10 @@ void TerminalUi::AppendNotice(std::string& out) const {
 void TerminalUi::Send(const std::string& bytes) {
   if (bytes.empty()) return;
   if (!tty_.Write(bytes)) {
-    RequestStop(SIGHUP);
+    // Given up for a stop already requested, or the terminal has gone; what it shows now is
+    // anybody's guess.
+    repaint_ = true;
+    if (StopSignal() == 0) RequestStop(SIGHUP);
     ThrowIfStopRequested();
   }
 }

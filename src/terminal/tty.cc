@@ -6,12 +6,18 @@
 #include <cerrno>
 #include <system_error>
 
+#include "console/interrupt.hh"
+
 namespace dyelist {
 namespace {
 
 void SetModes(int fd, const termios& modes, int when) {
   while (tcsetattr(fd, when, &modes) != 0 && errno == EINTR) {
   }
+}
+
+bool GiveUp(Tty::TimePoint until) {
+  return StopSignal() != 0 && std::chrono::steady_clock::now() >= until;
 }
 
 }  // namespace
@@ -37,18 +43,22 @@ void Tty::EnterRaw() {
   SetModes(in_fd_, raw_, TCSANOW);
 }
 
-void Tty::LeaveRaw() {
-  SetModes(in_fd_, cooked_, TCSADRAIN);
+void Tty::LeaveRaw(TimePoint until) {
+  while (tcsetattr(in_fd_, TCSADRAIN, &cooked_) != 0 && errno == EINTR) {
+    if (GiveUp(until)) {
+      SetModes(in_fd_, cooked_, TCSANOW);
+      return;
+    }
+  }
 }
 
-bool Tty::Write(std::string_view bytes) {
+bool Tty::Write(std::string_view bytes, TimePoint until) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    // Short of all of it, the write was interrupted.
+    if (!bytes.empty() && GiveUp(until)) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,12 +29,18 @@ class Tty {
   const termios& Cooked() const { return cooked_; }
   const termios& Raw() const { return raw_; }
 
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  // Once the run is being stopped, a terminal that does not take its output (a stalled
+  // connection) must not hold off the end: a write or a wait that a signal interrupts gives up,
+  // if `until` has passed (the default: at once).
+
   void EnterRaw();
   // Back to the modes found at start, once the output written so far has gone out.
-  void LeaveRaw();
+  void LeaveRaw(TimePoint until = {});
 
-  // Writes all of `bytes`; false when the terminal has gone.
-  bool Write(std::string_view bytes);
+  // Writes all of `bytes`; false when the terminal has gone, or when a stopping run gave up.
+  bool Write(std::string_view bytes, TimePoint until = {});
 
   enum class ReadResult { kData, kGone };
   // Appends what one read gives (call when poll says the terminal is readable).

@@ -173,7 +173,7 @@ void PtySession::Write(std::string_view bytes) {
 }
 
 void PtySession::Pump(int timeout_ms) {
-  if (master_ < 0) {
+  if (master_ < 0 || frozen_) {
     if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);
     return;
   }

@@ -76,6 +76,10 @@ class PtySession {
   void Signal(int signo);
   // Closes the terminal's other end, as when a terminal window or a connection goes away.
   void Hangup();
+  // Stops reading what the program writes, as a stalled connection does, until Thaw; the
+  // program's writes block once the terminal's buffer is full.
+  void Freeze() { frozen_ = true; }
+  void Thaw() { frozen_ = false; }
 
   const VirtualTerminal& screen() const { return vt_; }
   // Every byte the program wrote so far.
@@ -99,6 +103,7 @@ class PtySession {
   pid_t shell_ = -1;  // the stand-in shell of a job, or -1
   int reports_ = -1;  // wait statuses of the job, from the shell
   bool stopped_ = false;
+  bool frozen_ = false;
   std::optional<ExitStatus> status_;
   termios initial_modes_{};
   std::string output_;

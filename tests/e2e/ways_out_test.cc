@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "directory_generator.hh"
@@ -75,6 +77,7 @@ enum class Do {
   kHold,        // the program is still running `number` ms later
   kAwaitPause,  // it is stopped, the terminal handed back, and it stays stopped
   kContinue,    // SIGCONT: raw mode again and the screen painted afresh
+  kStall,       // stop reading the terminal and fill it up, until the colour file stops growing
 };
 
 struct Step {
@@ -108,6 +111,9 @@ Step AwaitPause() {
 }
 Step Continue() {
   return {Do::kContinue, {}, {}, 0};
+}
+Step Stall() {
+  return {Do::kStall, {}, {}, 0};
 }
 
 using Steps = std::vector<Step>;
@@ -149,6 +155,7 @@ enum class Source { kSample, kLarge };
 
 enum class Tty {
   kHandedBack,  // modes, attributes and cursor as they were
+  kStalled,     // modes as they were; what it was sent last may never arrive
   kGone,        // closed under the program: nothing left to look at
 };
 
@@ -236,6 +243,8 @@ const std::vector<WayOut>& WaysOut() {
        Then({WritingLargeAns(), {Type("\x03")}})},
       {"TerminalGoneWhileWriting",     DiedOf(SIGHUP),  Tty::kGone,  kLargeAnsPart, Source::kLarge,
        Then({WritingLargeAns(), {Hangup()}})},
+      {"SigtermWhileTheTerminalStalls", DiedOf(SIGTERM), Tty::kStalled, kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Stall(), Send(SIGTERM)}})},
       {"SuspendedAndContinuedThenF10", kExit0,          kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Send(SIGTSTP), AwaitPause(), Continue(), Type(kF10)}})},
   };
@@ -266,6 +275,23 @@ void ExpectHandedBack(const std::string& output) {
       "\x1b\\[0m(\x1b\\[[0-9]+;[0-9]+H)?\x1b\\[0 q\x1b\\[\\?25h(\x1b\\[25;1H\r\n)?");
   const std::string tail = output.substr(reset);
   EXPECT_TRUE(std::regex_match(tail, kHandBack)) << "the last bytes: " << Visible(tail);
+}
+
+// Resizes make the program paint its whole screen again and again into a terminal nobody
+// reads, until its writes block and the colour file it is writing stops growing.
+void StallTheTerminal(PtySession& s, const std::filesystem::path& colour_file) {
+  s.Freeze();
+  std::uintmax_t size = 0;
+  int still = 0;
+  for (int tick = 0; tick < 2000 && still < 10; ++tick) {
+    s.Resize(25 + tick % 2, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::error_code ec;
+    const std::uintmax_t now = std::filesystem::file_size(colour_file, ec);
+    still = !ec && now == size ? still + 1 : 0;
+    size = ec ? 0 : now;
+  }
+  ASSERT_EQ(still, 10) << "the program never blocked on the terminal";
 }
 
 void Perform(PtySession& s, const Step& step) {
@@ -305,6 +331,9 @@ void Perform(PtySession& s, const Step& step) {
       EXPECT_FALSE(s.screen().CursorVisible());
       return;
     }
+    case Do::kStall:
+      StallTheTerminal(s, s.cwd() / "LARGE.ANS");
+      return;
   }
 }
 
@@ -378,8 +407,10 @@ TEST_P(WaysOutTest, EndsWithTheTerminalAndFilesInOrder) {
   const std::optional<ExitStatus> status = s.WaitExit(kEndWaitMs);
   ASSERT_TRUE(status.has_value()) << "still running\n" << s.screen().Dump();
   EXPECT_EQ(*status, way.status);
-  if (way.tty == Tty::kHandedBack) {
+  if (way.tty != Tty::kGone) {
     EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes())) << "the modes were not given back";
+  }
+  if (way.tty == Tty::kHandedBack) {
     ExpectHandedBack(s.Output());
     EXPECT_TRUE(s.screen().CursorVisible());
   }
