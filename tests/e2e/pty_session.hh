@@ -76,10 +76,9 @@ class PtySession {
   void Signal(int signo);
   // Closes the terminal's other end, as when a terminal window or a connection goes away.
   void Hangup();
-  // Stops reading what the program writes, as a stalled connection does, until Thaw; the
-  // program's writes block once the terminal's buffer is full.
+  // Stops reading what the program writes, as a stalled connection does: its writes block once
+  // the terminal's buffer is full.
   void Freeze() { frozen_ = true; }
-  void Thaw() { frozen_ = false; }
 
   const VirtualTerminal& screen() const { return vt_; }
   // Every byte the program wrote so far.
