@@ -144,7 +144,8 @@ void PhotographConversion(const std::filesystem::path& sample, std::vector<Pictu
                     1, 7);
   });
   p.Take("conversion-done", "A conversion: the source has been read and its lines counted");
-  p.Await("the completion screen", RowHas(15, "This DIRECTORY contains"));
+  // Its last line; the tune plays before the screen's texts are drawn.
+  p.Await("the completion screen", RowHas(17, "Press any key to continue. . ."));
   p.Take("conversion-complete", "A conversion: the colour file is written");
 
   p.Type(" ");
