@@ -14,8 +14,9 @@ constexpr int kDefaultForeground = 7;
 constexpr int kDefaultBackground = 0;
 constexpr std::uint8_t kFullBlock = 219;
 
-// Where the text's baseline sits below the top of its cell, and the font's size: box-drawing
-// glyphs of common monospace fonts then reach from the top of a cell to its bottom.
+// The font's size makes a glyph of DejaVu Sans Mono or Menlo (0.602 em wide) exactly one cell
+// wide, so that the columns hold also where a renderer ignores textLength; the baseline puts
+// their box-drawing glyphs from the top of the cell to its bottom, less a fraction of a pixel.
 constexpr int kBaseline = 16;
 constexpr const char* kFontSize = "16.61";
 constexpr const char* kFonts = "DejaVu Sans Mono,Menlo,Consolas,Liberation Mono,monospace";
