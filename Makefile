@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` are the README's two commands.
-.PHONY: all deps build run test test-default test-asan bench fuzz package-check format clean
+.PHONY: all deps build run test test-default test-asan bench fuzz package-check pictures format clean
 
 all: build
 
@@ -38,6 +38,10 @@ fuzz: deps
 # Builds the Debian package, installs it, runs it and reads its manual page.
 package-check: deps
 	scripts/check-package.sh
+
+# Takes the README's pictures again from the running program.
+pictures: deps
+	scripts/make-pictures.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.hh')

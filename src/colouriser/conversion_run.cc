@@ -1,5 +1,6 @@
 #include "colouriser/conversion_run.hh"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ struct ProgressBar {
   static constexpr int kRow = 12;
   static constexpr int kLastColumn = 59;
 
-  explicit ProgressBar(int source_line_count) : lines_per_block(source_line_count / 40) {}
+  explicit ProgressBar(std::int64_t source_line_count) : lines_per_block(source_line_count / 40) {}
 
   void ProgressStep(Console& con) {
     if (++lines_since_block != lines_per_block) return;
@@ -42,8 +43,8 @@ struct ProgressBar {
     con.PutLine(Char(kFullBlock));
   }
 
-  int lines_per_block;
-  int lines_since_block = 0;
+  std::int64_t lines_per_block;
+  std::int64_t lines_since_block = 0;
   int bar_column = 19;
 };
 
@@ -64,12 +65,12 @@ std::string AskColourFileName(Console& con, OutputMode mode) {
 
 // Reads the source once to count its lines, animating the scanner; the last line read, after
 // which the source is at its end, is not counted.
-int CountSourceLines(Console& con) {
+std::int64_t CountSourceLines(Console& con) {
   Draw(con, {14, 1, 12, 30, "READING ASCii FILE"});
   int scanner_frame = 0;
   con.SetColour(15, 1);
   InputFile& source = con.OpenForInput(kSourceName, kStatementScanSource);
-  int source_line_count = 0;
+  std::int64_t source_line_count = 0;
   std::string line;  // not used, but read into one buffer
   for (;;) {
     source.ReadFileLineInto(line);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "console/interrupt.hh"
+
 namespace dyelist {
 namespace {
 
@@ -15,6 +17,16 @@ constexpr mode_t kCreateMode = 0666;
 FileIdentity IdentityOf(const struct stat& st) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                       S_ISDIR(st.st_mode)};
+}
+
+// A name can be a pipe, whose opening waits for the other end: a signal on the way (a resized
+// terminal) is no failure, but a stop request ends the wait.
+int OpenRetrying(int base, const std::string& path, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::openat(base, path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    ThrowIfStopRequested();
+  }
 }
 
 }  // namespace
@@ -32,7 +44,7 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
-  const int fd = ::openat(base_, path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {-1, errno};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -48,8 +60,7 @@ OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
 }
 
 OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
-  const int fd =
-      ::openat(base_, path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kCreateMode);
+  const int fd = OpenRetrying(base_, path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kCreateMode);
   if (fd < 0) return {-1, errno};
   return {fd, 0};
 }

@@ -99,14 +99,18 @@ Step PrintOrder(Program& program, int) {
   con.SetColour(14);
   con.ClearScreen();
   // The printer opens at its first byte: a missing one ends the run here, on the empty screen.
+  // A printer may be slow to take its bytes, so the screen is shown before each turn of it.
+  con.Flush();
   TextChannel& printer = con.Printer();
   PrintLetterHead(printer);
 
   ShowPair(con, kPairs[0], form);
+  con.Flush();
   PrintPair(printer, kPairs[0], form);
   for (std::size_t i = 1; i < kPairs.size(); ++i) {
     con.PutLine("");
     ShowPair(con, kPairs[i], form);
+    con.Flush();
     printer.PutLine("");
     PrintPair(printer, kPairs[i], form);
   }
@@ -114,11 +118,13 @@ Step PrintOrder(Program& program, int) {
   con.PutLine("");
   con.PutLine("Here are my 2 comment lines: ");
   con.SetColour(15);
+  con.Flush();
   printer.PutLine("");
   printer.PutLine("Here are my 2 comment lines:");
   for (const std::string* comment : {&form.comment1, &form.comment2}) {
     con.PutLine("");
     con.PutLine(*comment);
+    con.Flush();
     printer.PutLine("");
     printer.PutLine(*comment);
   }

@@ -24,6 +24,12 @@ int RunSteps(Program& program, Step first) {
     throw;
   }
   try {
+    // The last screen is shown before the files are completed: a spooler can take its time.
+    con.Flush();
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  try {
     con.CloseAllFiles();
   } catch (const DeviceError& error) {
     // A file that could not be completed makes the run a failure after all.

@@ -19,7 +19,7 @@ namespace dyelist {
 
 class KeyDecoder {
  public:
-  static constexpr int kEscTimeoutMs = 1000;
+  static constexpr int kEscTimeoutMs = 500;
 
   struct Options {
     std::uint8_t erase = 127;  // the terminal's VERASE byte, which is Backspace

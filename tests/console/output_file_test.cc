@@ -1,13 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/files.hh"
+#include "console/interrupt.hh"
 #include "console/posix_file_system.hh"
+#include "console/program_exit.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
 
@@ -236,6 +243,41 @@ TEST(PosixFileSystem, WritesOutTheDiskBuffersOfItsFolder) {
   PosixFileSystem missing(dir.Path("gone"));
   EXPECT_EQ(missing.OpenForWriting("x").error, EBADF);
   EXPECT_FALSE(dir.Exists("x"));
+}
+
+TEST(PosixFileSystem, OpeningAPipeOutlastsASignalAndEndsOnAStopRequest) {
+  TempDir dir;
+  const std::string fifo = dir.Path("WC.ASC");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A handler without SA_RESTART, as the terminal front end installs them.
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &previous), 0);
+  const pthread_t opener = pthread_self();
+  std::thread other_end([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(opener, SIGUSR1);  // interrupts the open, which must simply go on waiting
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  PosixFileSystem fs(dir.path());
+  const OpenResult opened = fs.OpenForReading("WC.ASC");
+  other_end.join();
+  EXPECT_EQ(opened.error, 0);
+  if (opened.handle >= 0) fs.Close(opened.handle);
+
+  // With a stop requested by the time the signal comes, the wait ends through the step loop.
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RequestStop(SIGTERM);
+    pthread_kill(opener, SIGUSR1);
+  });
+  EXPECT_THROW(fs.OpenForReading("WC.ASC"), ProgramExit);
+  stopper.join();
+  RequestStop(0);
+  sigaction(SIGUSR1, &previous, nullptr);
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ int VgaOf(const VTermColor& c, bool bold, bool background) {
   return -1;
 }
 
+// The bytes at the end of `bytes` that begin a UTF-8 sequence without finishing it.
+std::size_t UnfinishedUtf8(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 struct VirtualTerminalCallbacks {
@@ -73,7 +84,13 @@ VirtualTerminal::~VirtualTerminal() {
 }
 
 void VirtualTerminal::Feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  // libvterm shows a UTF-8 sequence cut between two writes as bad characters, and a read from
+  // the pty can end inside one: the unfinished tail waits for the rest.
+  std::string text = std::move(unfinished_);
+  text.append(bytes);
+  const std::size_t keep = UnfinishedUtf8(text);
+  unfinished_ = text.substr(text.size() - keep);
+  vterm_input_write(vt_, text.data(), text.size() - keep);
 }
 
 void VirtualTerminal::Resize(int rows, int columns) {

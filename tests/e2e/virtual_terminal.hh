@@ -66,6 +66,7 @@ class VirtualTerminal {
   bool cursor_visible_ = true;
   int cursor_shape_ = 1;
   std::function<void(std::string_view)> answer_;
+  std::string unfinished_;  // the start of a UTF-8 sequence whose end has not come yet
 };
 
 }  // namespace dyelist::e2e

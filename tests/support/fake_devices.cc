@@ -14,7 +14,10 @@ void ScriptedTerminal::TypeLater(std::string_view chars) {
 
 void ScriptedTerminal::Present(const Screen& screen, bool urgent) {
   ++frames;
-  if (urgent) ++urgent_frames;
+  if (urgent) {
+    ++urgent_frames;
+    urgent_revision = screen.Revision();
+  }
   if (on_present) on_present(screen);
 }
 

@@ -44,6 +44,7 @@ class ScriptedTerminal : public Terminal {
   bool redirected = false;
   int frames = 0;
   int urgent_frames = 0;
+  std::uint64_t urgent_revision = 0;  // the screen's revision at the last urgent frame
   int bells = 0;
   // Called with every frame presented, to watch what a screen shows while it works.
   std::function<void(const Screen&)> on_present;

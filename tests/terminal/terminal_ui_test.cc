@@ -132,7 +132,9 @@ TEST(TerminalUi, ReadsKeysWithTheEscTimeout) {
   EXPECT_EQ(ui.ReadKey(50), std::nullopt) << "Esc may still be the start of a sequence";
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ui.ReadKey(-1), Key::Char(chr::kEsc));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // The wait counts from the Esc, of which 50 ms have gone already.
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs - 60));
 }
 
 TEST(TerminalUiDeathTest, TerminalGoneEndsTheRunAsAHangUp) {
