@@ -22,6 +22,7 @@ namespace dyelist {
 namespace {
 
 using testing::CapturingPrinterPort;
+using testing::FailureOf;
 using testing::FaultyFileSystem;
 using testing::TempDir;
 
@@ -31,17 +32,6 @@ struct Table {
   CapturingPrinterPort port;
   FileTable table{fs, port};
 };
-
-// The message of the DeviceError that `action` throws, or "" when it throws none.
-template <typename F>
-std::string FailureOf(F&& action) {
-  try {
-    action();
-  } catch (const DeviceError& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 TEST(OutputFile, ReplacesAnExistingFileWhole) {
   struct Case {

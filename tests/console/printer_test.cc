@@ -12,6 +12,7 @@
 #include "console/posix_printer_port.hh"
 #include "console/printer_channel.hh"
 #include "support/fake_files.hh"
+#include "support/printer_pty.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist {
@@ -19,22 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CapturingPrinterPort;
+using testing::FailureOf;
 using testing::TempDir;
 
 const std::string kCrLf = "\r\n";
 
 std::string Repeat(char c, int n) {
   return std::string(static_cast<std::size_t>(n), c);
-}
-
-template <typename F>
-std::string FailureOf(F&& action) {
-  try {
-    action();
-  } catch (const DeviceError& e) {
-    return e.Message();
-  }
-  return "";
 }
 
 TEST(PrinterChannel, LineRules) {
@@ -157,40 +149,10 @@ TEST(PrinterChannel, FailuresKeepWhatWasPrintedAndLetThePortGo) {
   }
 }
 
-// A pseudo-terminal: the slave side is the printer device, the test reads at the master.
-struct Pty {
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slave_path = ::ptsname(master);
-    // Held open so that the line stays up between the printer's opening and closing.
-    slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
-  }
-
-  std::string ReadAtMaster(std::size_t count) const {
-    std::string got;
-    char buf[4096];
-    while (got.size() < count) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) break;
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-
-  int master = -1;
-  int slave = -1;
-  std::string slave_path;
-};
+using testing::PrinterPty;
 
 TEST(PrinterPort, CharacterDeviceGetsEveryByteUnchanged) {
-  Pty pty;
+  PrinterPty pty;
   ASSERT_GE(pty.slave, 0);
   auto port = MakePrinterPort(pty.slave_path, 2000ms);
   PrinterChannel printer(*port, 9);
@@ -207,7 +169,7 @@ TEST(PrinterPort, CharacterDeviceGetsEveryByteUnchanged) {
 }
 
 TEST(PrinterPort, DeviceThatTakesNothingTimesOut) {
-  Pty pty;
+  PrinterPty pty;
   ASSERT_GE(pty.slave, 0);
   auto port = MakePrinterPort(pty.slave_path, 300ms);
   PrinterChannel printer(*port, 9);

@@ -15,6 +15,7 @@
 #include "picture.hh"
 #include "shell/publisher.hh"
 #include "support/fake_devices.hh"
+#include "support/printer_pty.hh"
 #include "support/screen_text.hh"
 
 namespace dyelist {
@@ -231,34 +232,7 @@ TEST(PrintOrder, NoPrinterEndsAtTheLetterHead) {
   EXPECT_TRUE(rig.printer.bytes.empty());
 }
 
-// A pseudo-terminal whose slave side stands in for the printer device.
-struct Pty {
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slave_path = ::ptsname(master);
-    slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY);  // keeps the line up
-  }
-  ~Pty() {
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
-  }
-  std::string ReadAtMaster(std::size_t count) const {
-    std::string got;
-    char buf[4096];
-    while (got.size() < count) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) break;
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-  int master = -1;
-  int slave = -1;
-  std::string slave_path;
-};
+using testing::PrinterPty;
 
 // Prints the worked example on a real port for `setting` and quits at the restart prompt.
 std::optional<int> PrintOn(const std::string& setting) {
@@ -274,7 +248,7 @@ std::optional<int> PrintOn(const std::string& setting) {
 TEST(PrintOrder, ReachesACharacterDeviceAndASpooler) {
   const std::string letter = LetterBytes(ExampleForm(), kExampleListing);
   {
-    Pty pty;
+    PrinterPty pty;
     ASSERT_GE(pty.slave, 0);
     EXPECT_EQ(PrintOn(pty.slave_path), 0);
     EXPECT_EQ(pty.ReadAtMaster(letter.size()), letter);

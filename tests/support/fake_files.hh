@@ -9,6 +9,7 @@
 #include "console/file_system.hh"
 #include "console/posix_file_system.hh"
 #include "console/printer_port.hh"
+#include "console/program_exit.hh"
 
 namespace dyelist::testing {
 
@@ -79,5 +80,16 @@ class CapturingPrinterPort : public PrinterPort {
   int Close() override;
   void Abandon() override;
 };
+
+// The message of the DeviceError that `action` throws, or "" when it throws none.
+template <typename F>
+std::string FailureOf(F&& action) {
+  try {
+    action();
+  } catch (const DeviceError& e) {
+    return e.Message();
+  }
+  return "";
+}
 
 }  // namespace dyelist::testing
