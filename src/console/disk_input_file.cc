@@ -87,6 +87,17 @@ bool DiskInputFile::AtEndOfFile() {
 }
 
 void DiskInputFile::ReadFileLineInto(std::string& line) {
+  // The common case first: the whole line and its CR LF lie in the block.
+  if (!ended_ && position_ < fill_) {
+    const std::uint8_t* begin = block_.data() + position_;
+    const std::uint8_t* end = block_.data() + fill_;
+    const std::uint8_t* special = FindSpecial(begin, end);
+    if (special + 1 < end && special[0] == kCr && special[1] == kLf) {
+      line.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(special - begin));
+      position_ = static_cast<std::size_t>(special + 2 - block_.data());
+      return;
+    }
+  }
   if (!Peek()) Fail(kInputPastEndOfFile);
   line.clear();
   bool after_lf = false;  // the previous byte was an LF of the line

@@ -10,7 +10,7 @@
 
 namespace dyelist {
 
-class DiskInputFile : public InputFile, public OpenFile {
+class DiskInputFile final : public InputFile, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
 

@@ -10,7 +10,7 @@
 
 namespace dyelist {
 
-class OutputFile : public TextChannel, public OpenFile {
+class OutputFile final : public TextChannel, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
 

@@ -44,7 +44,10 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
-  const int fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  // Reading leaves the access time alone where the system allows it (the file is ours): a
+  // directory is read twice per conversion, and the time check costs every 512-byte read.
+  int fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {-1, errno};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {

@@ -11,7 +11,7 @@
 
 namespace dyelist {
 
-class PrinterChannel : public TextChannel {
+class PrinterChannel final : public TextChannel {
  public:
   static constexpr int kWidth = 80;
 

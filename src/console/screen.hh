@@ -21,7 +21,7 @@ struct Cell {
 
 enum class CursorShape { kUnderline, kHalfBlock };
 
-class Screen : public TextChannel {
+class Screen final : public TextChannel {
  public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;

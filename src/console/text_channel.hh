@@ -12,10 +12,20 @@ class TextChannel {
   // Writes `text` without a line end, after the room check: when the text is longer than the
   // room left on the line and the running column is not 1, a line end comes first. The check is
   // made once for the whole text. Channels without a line width never break a line.
-  void Put(std::string_view text);
+  void Put(std::string_view text) {
+    const int width = LineWidth();
+    if (width > 0 && !text.empty() && Column() != 1) {
+      const int room = width - Column() + 1;
+      if (static_cast<long>(text.size()) > room) LineEnd();
+    }
+    Write(text);
+  }
 
   // `Put(text)` and then a line end.
-  void PutLine(std::string_view text);
+  void PutLine(std::string_view text) {
+    Put(text);
+    LineEnd();
+  }
 
   // Writes spaces up to column n (modulo the line width, if any), after a line end when the
   // running column is already past it. Values below 1 count as 1.
