@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,25 @@ namespace {
 
 // One piece of an output line: a column range of the current line, the whole line, its last
 // characters, a colour code of the current set, or a fixed text.
+// Copies `n` bytes. Most pieces of a line are colour codes of a few bytes, for which two
+// overlapping fixed-size moves beat a call of the library's copy.
+inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// No colour code (at most 7 bytes) or fixed text of a rule (at most 20) is longer than this.
+constexpr std::size_t kLongestFixedPiece = 32;
+
 struct Piece {
   enum class Kind { kColumns, kWhole, kLast, kCode, kText };
   Kind kind;
@@ -130,8 +150,7 @@ class Transform {
 
   TransformResult Run(int& listing_count) {
     // Key search: line 1 is never examined, and a line after which the source ends is no title.
-    output_ = HeaderLine(codes_);
-    colour_file_.PutLine(output_);
+    colour_file_.PutLine(HeaderLine(codes_));
     Read();
     do {
       Read();
@@ -180,32 +199,40 @@ class Transform {
   // Builds the rule's output line in the one buffer and writes it as one line.
   void Write(Rule rule) {
     const std::string_view line = line_;
-    output_.clear();
+    // Room for the longest line the rule can make: every piece a whole line or a code.
+    const std::size_t most = rule.size() * (line.size() + kLongestFixedPiece);
+    if (output_.size() < most) output_.resize(most);
+    char* const start = output_.data();
+    char* out = start;
+    const auto append = [&out](std::string_view text) {
+      CopyBytes(out, text.data(), text.size());
+      out += text.size();
+    };
     for (const Piece& piece : rule) {
       switch (piece.kind) {
         case Piece::Kind::kColumns:
           if (line.size() >= static_cast<std::size_t>(piece.first)) {
-            output_.append(line.substr(static_cast<std::size_t>(piece.first - 1),
-                                       static_cast<std::size_t>(piece.last - piece.first + 1)));
+            append(line.substr(static_cast<std::size_t>(piece.first - 1),
+                               static_cast<std::size_t>(piece.last - piece.first + 1)));
           }
           break;
         case Piece::Kind::kWhole:
-          output_.append(line);
+          append(line);
           break;
         case Piece::Kind::kLast: {
           const std::size_t count = static_cast<std::size_t>(piece.first);
-          output_.append(line.size() < count ? line : line.substr(line.size() - count));
+          append(line.size() < count ? line : line.substr(line.size() - count));
           break;
         }
         case Piece::Kind::kCode:
-          output_.append(codes_.colour_set.*piece.slot);
+          append(codes_.colour_set.*piece.slot);
           break;
         case Piece::Kind::kText:
-          output_.append(piece.text);
+          append(piece.text);
           break;
       }
     }
-    colour_file_.PutLine(output_);
+    colour_file_.PutLine(std::string_view(start, static_cast<std::size_t>(out - start)));
   }
 
   InputFile& source_;
@@ -213,7 +240,7 @@ class Transform {
   const ColourCodes& codes_;
   const std::function<void()>& progress_step_;
   std::string line_;    // the one line held
-  std::string output_;  // the output line being built, reused
+  std::string output_;  // room for the output line being built, reused
 };
 
 }  // namespace

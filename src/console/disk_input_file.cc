@@ -32,18 +32,18 @@ constexpr std::uint64_t kBelowSpecialLimit = kCtrlZ + 1;
 const std::uint8_t* FindSpecial(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* p = begin;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, compared with each special byte exactly.
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
-  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  // Sixteen bytes at a time: every special byte is below 27, and text rarely is, so the scan
+  // looks for such bytes and checks only those it finds.
+  const __m128i below_limit = _mm_set1_epi8(static_cast<char>(kCtrlZ));
   while (end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ctrl_z)));
-    if (const int mask = _mm_movemask_epi8(hits); mask != 0)
-      return p + __builtin_ctz(static_cast<unsigned>(mask));
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below_limit), v)));
+    while (mask != 0) {
+      const std::uint8_t* hit = p + __builtin_ctz(mask);
+      if (kSpecial[*hit]) return hit;
+      mask &= mask - 1;
+    }
     p += 16;
   }
 #endif

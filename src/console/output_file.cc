@@ -15,7 +15,7 @@ int OutputFile::Column() const {
   return column_;
 }
 
-void OutputFile::Write(std::string_view text) {
+void OutputFile::WriteAcrossBlocks(std::string_view text) {
   if (!IsOpen()) return;  // failed already, and reported
   // A stop request is acted on before a text that fills a block, never in the middle of one, so
   // that the completed file ends with whole texts.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "console/open_file.hh"
 #include "console/text_channel.hh"
@@ -24,13 +25,22 @@ class OutputFile final : public TextChannel, public OpenFile {
   bool IsOutput() const override { return true; }
 
  protected:
-  void Write(std::string_view text) override;
+  void Write(std::string_view text) override {
+    // Most texts fit in the block as it is: one copy and nothing else.
+    if (fill_ + text.size() < kBlockSize && IsOpen()) {
+      std::memcpy(block_.data() + fill_, text.data(), text.size());
+      fill_ += text.size();
+      return;
+    }
+    WriteAcrossBlocks(text);
+  }
   void LineEnd() override;
 
  private:
   // Writes out the pending block. Bytes the system has taken leave the block at once, so that
   // whatever interrupts the transfer, no byte is written twice or lost from the block.
   int WriteBlock();
+  void WriteAcrossBlocks(std::string_view text);
   // Brings the running column up to date with the bytes of the block not counted yet. Counting
   // waits until someone asks or the block goes out: most texts end in a line end, which makes
   // the count needless.
