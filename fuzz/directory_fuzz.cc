@@ -67,17 +67,9 @@ class MemoryFileSystem : public dyelist::FileSystem {
   std::size_t read_at_ = 0;
 };
 
-class NoPrinter : public dyelist::PrinterPort {
- public:
-  int Open() override { return ENODEV; }
-  int Write(std::uint8_t) override { return ENODEV; }
-  int Close() override { return 0; }
-  void Abandon() override {}
-};
-
 void Convert(const std::string& source, bool ansi) {
   MemoryFileSystem fs(source);
-  NoPrinter printer;
+  dyelist::NoPrinterPort printer;
   dyelist::ColourCodes codes;
   if (ansi) {
     dyelist::SelectAnsiSet(codes);

@@ -24,15 +24,6 @@ constexpr int kStatementColourFile = 350;
 
 constexpr int kNoTitleStatus = 2;
 
-// A batch run prints nothing; a printer it never opens.
-class NoPrinter : public PrinterPort {
- public:
-  int Open() override { return ENODEV; }
-  int Write(std::uint8_t) override { return ENODEV; }
-  int Close() override { return 0; }
-  void Abandon() override {}
-};
-
 // While a batch run works, SIGINT, SIGTERM and SIGHUP ask it to stop at the next block, so that
 // the colour file is completed up to there; the previous handlers come back afterwards.
 class StopOnSignals {
@@ -116,7 +107,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs) {
   const StopOnSignals stop_on_signals;
-  NoPrinter no_printer;
+  NoPrinterPort no_printer;
   FileTable files(fs, no_printer);
   ColourCodes codes;
   if (request.mode == OutputMode::kAnsi) {

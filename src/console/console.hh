@@ -67,8 +67,6 @@ class Console {
   void CloseAllFiles();
   void ResetFiles();
 
-  // Ends the run through the error report (throws DeviceError).
-  [[noreturn]] void FatalError(std::string_view message, int statement);
   // Writes the error report, closes all files and, unless the console is redirected, waits for
   // a key; returns the exit status, 1.
   int ReportFatalError(const DeviceError& error);

@@ -33,10 +33,6 @@ void Console::ResetFiles() {
   files_.ResetFiles();
 }
 
-void Console::FatalError(std::string_view message, int statement) {
-  throw DeviceError(std::string(message), statement);
-}
-
 void Console::WriteErrorReport(const DeviceError& error) {
   const std::string statement = std::to_string(error.Statement());
   screen_.LineEnd();

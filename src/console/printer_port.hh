@@ -1,6 +1,7 @@
 #pragma once
 // The printer port: where the printer channel sends its bytes, one at a time.
 
+#include <cerrno>
 #include <cstdint>
 
 namespace dyelist {
@@ -19,6 +20,15 @@ class PrinterPort {
 
   // Closes the port after a failure that has been reported already, as quickly as possible.
   virtual void Abandon() = 0;
+};
+
+// A printer that is never there, for runs that print nothing (batch mode).
+class NoPrinterPort final : public PrinterPort {
+ public:
+  int Open() override { return ENODEV; }
+  int Write(std::uint8_t) override { return ENODEV; }
+  int Close() override { return 0; }
+  void Abandon() override {}
 };
 
 }  // namespace dyelist

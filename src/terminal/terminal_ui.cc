@@ -202,12 +202,12 @@ void TerminalUi::CheckSize() {
     too_small_ = false;  // a terminal that does not tell its size is taken as big enough
     return;
   }
-  if (too_small_ != (size->rows < Screen::kRows || size->columns < Screen::kColumns) ||
-      size->rows != size_.rows || size->columns != size_.columns) {
+  const bool too_small = size->rows < Screen::kRows || size->columns < Screen::kColumns;
+  if (too_small != too_small_ || size->rows != size_.rows || size->columns != size_.columns) {
     repaint_ = true;
   }
   size_ = *size;
-  too_small_ = size->rows < Screen::kRows || size->columns < Screen::kColumns;
+  too_small_ = too_small;
 }
 
 void TerminalUi::Draw() {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,38 @@ TEST(OutputFile, TabToAndTheRunningColumn) {
     out.TabTo(c.n);
     t.table.CloseAllFiles();
     EXPECT_EQ(t.dir.Read("TAB.TXT"), c.before + c.added) << c.name;
+  }
+}
+
+TEST(OutputFile, RunningColumnHoldsAcrossBlocks) {
+  // The column is counted lazily, partly when a block goes out: it must still equal a count
+  // over every byte written, whatever pieces and line ends fall on the block boundaries.
+  Table t;
+  TextChannel& out = t.table.OpenForOutput("COLUMN.TXT", 1);
+  std::mt19937 random(12345);
+  const std::string alphabet = std::string("abc \t\r\n\x1b\xff") + '\0';
+  int expected = 1;
+  for (int step = 0; step < 3000; ++step) {
+    std::string piece(random() % 90, ' ');
+    for (char& c : piece) c = alphabet[random() % alphabet.size()];
+    const bool line_end = random() % 4 == 0;
+    if (line_end) {
+      out.PutLine(piece);
+    } else {
+      out.Put(piece);
+    }
+    for (char c : piece) {
+      if (c == '\r') {
+        expected = 1;
+      } else if (static_cast<unsigned char>(c) >= 32) {
+        ++expected;
+      }
+    }
+    if (line_end) expected = 1;
+    // Asked only now and then, so that most counting happens when a block goes out.
+    if (step % 7 == 0) {
+      ASSERT_EQ(out.Column(), expected) << "step " << step;
+    }
   }
 }
 

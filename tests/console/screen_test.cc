@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "support/screen_text.hh"
@@ -178,6 +179,42 @@ TEST(ScreenCharacters, ControlCharactersFollowTheTable) {
   s.WriteChar(12);
   EXPECT_TRUE(CellsAre(s, 24, 1, 80, ' ', 2, 3));
   EXPECT_EQ(Text(s, 25, 1, 4), "keep");
+}
+
+TEST(ScreenCharacters, TextWritesLikeItsCharactersOneByOne) {
+  // Runs of glyphs take a shorter way into the cells; the result must be the character table's.
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    Screen by_text;
+    Screen by_char;
+    int bells_text = 0, bells_char = 0;
+    by_text.SetBellHandler([&] { ++bells_text; });
+    by_char.SetBellHandler([&] { ++bells_char; });
+    const int row = 1 + static_cast<int>(random() % 25);
+    const int column = 1 + static_cast<int>(random() % 80);
+    const int foreground = static_cast<int>(random() % 32);
+    const int background = static_cast<int>(random() % 16);
+    for (Screen* s : {&by_text, &by_char}) {
+      s->SetColour(foreground, background);
+      s->MoveCursor(row, column);
+    }
+    std::string text(random() % 300, ' ');
+    for (char& c : text) {
+      // Mostly glyphs, with every control character now and then.
+      c = static_cast<char>(random() % 8 == 0 ? random() % 32 : 32 + random() % 224);
+    }
+    by_text.Write(text);
+    for (char c : text) by_char.WriteChar(static_cast<std::uint8_t>(c));
+    for (int r = 1; r <= Screen::kRows; ++r) {
+      for (int c = 1; c <= Screen::kColumns; ++c) {
+        ASSERT_EQ(by_text.At(r, c), by_char.At(r, c))
+            << "round " << round << " at " << r << "," << c;
+      }
+    }
+    ASSERT_EQ(by_text.CursorRow(), by_char.CursorRow()) << round;
+    ASSERT_EQ(by_text.Column(), by_char.Column()) << round;
+    ASSERT_EQ(bells_text, bells_char) << round;
+  }
 }
 
 }  // namespace
