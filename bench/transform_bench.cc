@@ -11,9 +11,9 @@
 #include "colouriser/colour_set.hh"
 #include "colouriser/directory_transform.hh"
 #include "console/files.hh"
-#include "console/posix_file_system.hh"
 #include "console/printer_port.hh"
 #include "directory_generator.hh"
+#include "host/posix_file_system.hh"
 
 namespace dyelist {
 namespace {
@@ -105,8 +105,9 @@ void BM_TransformFiles(benchmark::State& state) {
   PosixFileSystem fs(dir.string());
   NoPrinter printer;
   const ColourCodes codes = Codes(OutputMode::kAnsi);
+  const NeverStop never;
   for (auto _ : state) {
-    FileTable files(fs, printer);
+    FileTable files(fs, printer, never);
     InputFile& source = files.OpenForInput("WC.ASC", 1);
     TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
     int listings = 0;

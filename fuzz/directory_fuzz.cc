@@ -80,7 +80,8 @@ void Convert(const std::string& source, bool ansi) {
   const std::string credit_end = codes.colour_set.normal + "\r\n";
   bool completed = false;
   {
-    dyelist::FileTable files(fs, printer);
+    const dyelist::NeverStop never;
+    dyelist::FileTable files(fs, printer, never);
     int listings = 0;
     long steps = 0;
     try {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "terminal/key_decoder.hh"
+#include "host/key_decoder.hh"
 
 namespace {
 

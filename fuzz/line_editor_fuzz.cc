@@ -1,5 +1,6 @@
 // Random keys into ReadItem and ReadLine: the editor never holds more than 255 characters, the
 // screen's cursor stays on the screen, and the item parse accepts or refuses without fault.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,24 @@ class NoClock : public dyelist::Clock {
   void Sleep(double) override {}
 };
 
+// The editor opens no file; any attempt is refused.
+class NoFiles : public dyelist::FileSystem {
+ public:
+  dyelist::OpenResult OpenForReading(const std::string&) override { return {-1, ENOENT}; }
+  dyelist::OpenResult OpenForWriting(const std::string&) override { return {-1, EROFS}; }
+  int Truncate(dyelist::FileHandle) override { return EBADF; }
+  dyelist::TransferResult Read(dyelist::FileHandle, std::span<std::uint8_t>) override {
+    return {0, EBADF};
+  }
+  dyelist::TransferResult Write(dyelist::FileHandle, std::span<const std::uint8_t>) override {
+    return {0, EBADF};
+  }
+  int Close(dyelist::FileHandle) override { return EBADF; }
+  int Identify(dyelist::FileHandle, dyelist::FileIdentity&) override { return EBADF; }
+  int Lookup(const std::string&, dyelist::FileIdentity&) override { return ENOENT; }
+  int Sync() override { return 0; }
+};
+
 class NoTones : public dyelist::ToneDevice {
  public:
   void Play(const std::vector<dyelist::Note>&) override {}
@@ -53,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzTerminal terminal(data + 3, size - 3);
   NoClock clock;
   NoTones tones;
-  dyelist::Console con({terminal, clock, tones});
+  NoFiles files;
+  dyelist::NoPrinterPort printer;
+  const dyelist::NeverStop never;
+  dyelist::Console con({terminal, clock, tones, files, printer, never});
   con.AssignSoftKey(10, dyelist::kQuitMarker + "\r");
   con.MoveCursor(1 + data[0] % 25, 1 + data[1] % 80);
   try {

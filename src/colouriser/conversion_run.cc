@@ -1,15 +1,13 @@
-#include "colouriser/conversion_run.hh"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "app/steps.hh"
 #include "colouriser/directory_transform.hh"
 #include "colouriser/scanner.hh"
 #include "console/clock.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
-#include "shell/main_menu.hh"
 #include "shell/title_screen.hh"
 
 namespace dyelist {

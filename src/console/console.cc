@@ -10,9 +10,10 @@ constexpr double kIdleSeconds = 0.01;
 
 Console::Console(ConsoleDevices devices)
     : devices_(devices),
-      keyboard_(devices.terminal, screen_),
+      keys_(*this),
+      keyboard_(keys_),
       editor_(screen_, keyboard_),
-      files_(devices.files, devices.printer) {
+      files_(devices.files, devices.printer, devices.stop) {
   screen_.SetBellHandler([this] {
     // The bell sounds after everything drawn before it has been shown.
     devices_.terminal.Present(screen_, /*urgent=*/true);

@@ -12,23 +12,22 @@
 #include "console/input_file.hh"
 #include "console/keyboard.hh"
 #include "console/line_editor.hh"
-#include "console/posix_file_system.hh"
-#include "console/posix_printer_port.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
 #include "console/screen.hh"
+#include "console/stop_request.hh"
 #include "console/tune.hh"
 
 namespace dyelist {
 
+// Everything the console drives; the program's composition root or a test chooses each one.
 struct ConsoleDevices {
   Terminal& terminal;
   Clock& clock;
   ToneDevice& tones;
-  // The real ones unless a test gives its own: the current directory, and the printer chosen by
-  // DYELIST_PRINTER.
-  FileSystem& files = SystemFileSystem();
-  PrinterPort& printer = SystemPrinterPort();
+  FileSystem& files;
+  PrinterPort& printer;
+  const StopRequest& stop;
 };
 
 class Console {
@@ -79,11 +78,26 @@ class Console {
   Keyboard& keyboard() { return keyboard_; }
 
  private:
+  // The console's policy for keys: whatever is drawn is shown before a read, which may wait.
+  class ShownBeforeRead final : public KeySource {
+   public:
+    explicit ShownBeforeRead(Console& con) : con_(con) {}
+    std::optional<Key> ReadKey(int timeout_ms) override {
+      con_.Flush();
+      return con_.devices_.terminal.ReadKey(timeout_ms);
+    }
+    void DiscardInput() override { con_.devices_.terminal.DiscardInput(); }
+
+   private:
+    Console& con_;
+  };
+
   void Drawn() { devices_.terminal.Present(screen_, /*urgent=*/false); }
   void WriteErrorReport(const DeviceError& error);
 
   ConsoleDevices devices_;
   Screen screen_;
+  ShownBeforeRead keys_;
   Keyboard keyboard_;
   LineEditor editor_;
   TuneParser tune_;

@@ -1,7 +1,7 @@
 #include "console/cp437.hh"
 
 #include <array>
-#include <unordered_map>
+#include <algorithm>
 
 namespace dyelist {
 namespace {
@@ -48,67 +48,62 @@ constexpr std::string_view kAsciiHigh =
 static_assert(kAsciiLow.size() == 32);
 static_assert(kAsciiHigh.size() == 129);
 
-const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
-  static const auto* table = [] {
-    auto* t = new std::unordered_map<char32_t, std::uint8_t>();
-    for (int code = 255; code >= 1; --code) {
-      (*t)[Cp437ToUnicode(static_cast<std::uint8_t>(code))] = static_cast<std::uint8_t>(code);
-    }
-    // Common look-alikes that keyboards produce for the same glyphs.
-    (*t)[0x03B2] = 225;  // Greek beta for sharp s
-    (*t)[0x2211] = 228;  // n-ary sum for capital sigma
-    (*t)[0x03A0] = 227;  // capital pi for small pi
-    (*t)[0x2205] = 237;  // empty set for phi
-    (*t)[0x2208] = 238;  // element-of for epsilon
-    (*t)[0x20AC] = 238;  // euro sign for epsilon, as the console fonts show it
-    (*t)[0x00A0] = 255;
-    (*t)[0x0020] = 32;
-    return t;
-  }();
-  return *table;
+// Code points and the codes whose glyphs they are, in code point order for a binary search.
+struct Reverse {
+  char32_t cp;
+  std::uint8_t code;
+};
+
+// Common look-alikes that keyboards produce for the same glyphs.
+constexpr Reverse kLookAlikes[] = {
+    {0x03B2, 225},  // Greek beta for sharp s
+    {0x2211, 228},  // n-ary sum for capital sigma
+    {0x03A0, 227},  // capital pi for small pi
+    {0x2205, 237},  // empty set for phi
+    {0x2208, 238},  // element-of for epsilon
+    {0x20AC, 238},  // euro sign for epsilon, as the console fonts show it
+};
+
+constexpr char32_t GlyphOf(int code) {
+  if (code < 32) return kLow[static_cast<std::size_t>(code)];
+  if (code < 127) return static_cast<char32_t>(code);
+  return kHigh[static_cast<std::size_t>(code - 127)];
 }
+
+// Every glyph of codes 1-255 (code 0 shows the same blank as the space) and the look-alikes.
+constexpr auto kReverse = [] {
+  std::array<Reverse, 255 + std::size(kLookAlikes)> table{};
+  std::size_t n = 0;
+  for (int code = 1; code <= 255; ++code) {
+    table[n++] = {GlyphOf(code), static_cast<std::uint8_t>(code)};
+  }
+  for (const Reverse& r : kLookAlikes) table[n++] = r;
+  std::sort(table.begin(), table.end(), [](Reverse a, Reverse b) { return a.cp < b.cp; });
+  return table;
+}();
+static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
+                                 [](Reverse a, Reverse b) { return a.cp == b.cp; }) ==
+                  kReverse.end(),
+              "every glyph stands for one code");
 
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t code) {
-  if (code < 32) return kLow[code];
-  if (code < 127) return code;
-  return kHigh[code - 127u];
+  return GlyphOf(code);
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t cp) {
   if (cp >= 32 && cp < 127) return static_cast<std::uint8_t>(cp);
-  const auto& table = ReverseTable();
-  auto it = table.find(cp);
-  if (it == table.end()) return std::nullopt;
-  return it->second;
+  const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), cp,
+                                   [](Reverse r, char32_t wanted) { return r.cp < wanted; });
+  if (it == kReverse.end() || it->cp != cp) return std::nullopt;
+  return it->code;
 }
 
 char Cp437ToAscii(std::uint8_t code) {
   if (code < 32) return kAsciiLow[code];
   if (code < 127) return static_cast<char>(code);
   return kAsciiHigh[code - 127u];
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  auto byte = [&out](char32_t v) {
-    out.push_back(static_cast<char>(static_cast<unsigned char>(v)));
-  };
-  if (cp < 0x80) {
-    byte(cp);
-  } else if (cp < 0x800) {
-    byte(0xC0 | (cp >> 6));
-    byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    byte(0xE0 | (cp >> 12));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  } else {
-    byte(0xF0 | (cp >> 18));
-    byte(0x80 | ((cp >> 12) & 0x3F));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  }
 }
 
 std::string Cp437ToUtf8(std::string_view text) {

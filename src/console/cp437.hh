@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.hh"
+
 namespace dyelist {
 
 // The Unicode code point that shows the glyph of a code page 437 byte. Code 0 maps to U+0020
@@ -17,9 +19,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t cp);
 
 // A printable ASCII stand-in for a code page 437 byte, for terminals whose locale is not UTF-8.
 char Cp437ToAscii(std::uint8_t code);
-
-// Appends the UTF-8 encoding of `cp` to `out`.
-void AppendUtf8(std::string& out, char32_t cp);
 
 // A code page 437 text converted to UTF-8, glyph by glyph (used for file names).
 std::string Cp437ToUtf8(std::string_view text);

@@ -1,6 +1,6 @@
 #pragma once
-// The host devices the console model drives. The real ones live in the terminal front end; tests
-// use scripted and recording ones.
+// The host devices the console model drives. The real ones live in the host layer; tests use
+// scripted and recording ones.
 
 #include <optional>
 #include <vector>
@@ -11,20 +11,31 @@ namespace dyelist {
 
 class Screen;
 
-// The terminal: shows frames, rings the bell, delivers keys.
-class Terminal {
+// Where keys come from.
+class KeySource {
  public:
-  virtual ~Terminal() = default;
+  virtual ~KeySource() = default;
 
+  // The next key, waiting up to `timeout_ms` (0: do not wait; negative: wait for ever).
+  virtual std::optional<Key> ReadKey(int timeout_ms) = 0;
+
+  // Drops every key typed so far, including what is still on its way (a key whose bytes have
+  // not all come, keys the host has not delivered yet).
+  virtual void DiscardInput() {
+    while (ReadKey(0)) {
+    }
+  }
+};
+
+// The terminal: shows frames, rings the bell, delivers keys.
+class Terminal : public KeySource {
+ public:
   // Shows the screen. A non-urgent frame may be skipped to keep the frame rate bounded; an
   // urgent one (before a wait, at the end) is always drawn.
   virtual void Present(const Screen& screen, bool urgent) = 0;
 
   // Sounds the terminal's bell once, after the frame shown so far.
   virtual void Bell() = 0;
-
-  // The next key, waiting up to `timeout_ms` (0: do not wait; negative: wait for ever).
-  virtual std::optional<Key> ReadKey(int timeout_ms) = 0;
 
   // True when the keys or the screen are not the console itself (redirected to or from a file
   // or a pipe): then nobody is there to answer a prompt, and the error report does not wait.

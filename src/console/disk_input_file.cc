@@ -8,7 +8,6 @@
 
 #include "console/byte_scan.hh"
 #include "console/device_errors.hh"
-#include "console/interrupt.hh"
 
 namespace dyelist {
 namespace {
@@ -60,7 +59,7 @@ bool DiskInputFile::FillBlock() {
     return false;
   }
   for (;;) {
-    ThrowIfStopRequested();
+    stop().ThrowIfRequested();
     const TransferResult got = fs().Read(handle(), block_);
     if (got.error == EINTR) continue;
     if (got.error != 0) FailTransfer(got.error);

@@ -14,8 +14,9 @@ class DiskInputFile final : public InputFile, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
 
-  DiskInputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement)
-      : OpenFile(fs, handle, identity, statement) {}
+  DiskInputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
+                const StopRequest& stop)
+      : OpenFile(fs, handle, identity, statement, stop) {}
 
   // A CR ends a line (an LF right after it belongs to that line end); an LF is part of the line,
   // and so is a CR right after it; NUL bytes are dropped; a Ctrl-Z ends the data for good.

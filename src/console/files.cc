@@ -8,8 +8,8 @@
 
 namespace dyelist {
 
-FileTable::FileTable(FileSystem& fs, PrinterPort& printer_port)
-    : fs_(fs), printer_(printer_port, kPrinterStatement) {}
+FileTable::FileTable(FileSystem& fs, PrinterPort& printer_port, const StopRequest& stop)
+    : fs_(fs), stop_(stop), printer_(printer_port, kPrinterStatement) {}
 
 FileTable::~FileTable() {
   // The program closes its files on every way out; this only keeps a forgotten file whole.
@@ -62,7 +62,7 @@ InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
     fs_.Close(opened.handle);
     throw DeviceError(std::string(kFileAlreadyOpen), statement);
   }
-  auto file = std::make_unique<DiskInputFile>(fs_, opened.handle, identity, statement);
+  auto file = std::make_unique<DiskInputFile>(fs_, opened.handle, identity, statement, stop_);
   DiskInputFile& result = *file;
   files_.push_back(std::move(file));
   return result;
@@ -88,7 +88,7 @@ TextChannel& FileTable::OpenForOutput(std::string_view name, int statement) {
     fs_.Close(opened.handle);
     FailOpen(error, path, DeviceUse::kOpenOutput, statement);
   }
-  auto file = std::make_unique<OutputFile>(fs_, opened.handle, identity, statement);
+  auto file = std::make_unique<OutputFile>(fs_, opened.handle, identity, statement, stop_);
   OutputFile& result = *file;
   files_.push_back(std::move(file));
   return result;

@@ -13,6 +13,7 @@
 #include "console/open_file.hh"
 #include "console/printer_channel.hh"
 #include "console/printer_port.hh"
+#include "console/stop_request.hh"
 #include "console/text_channel.hh"
 
 namespace dyelist {
@@ -23,7 +24,8 @@ inline constexpr int kSyncStatement = 1020;     // writing out the disk buffers
 
 class FileTable {
  public:
-  FileTable(FileSystem& fs, PrinterPort& printer_port);
+  // `stop` is asked before every block, so that a stop request ends a long transfer there.
+  FileTable(FileSystem& fs, PrinterPort& printer_port, const StopRequest& stop);
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -59,6 +61,7 @@ class FileTable {
   bool DirectoryPartExists(const std::string& path) const;
 
   FileSystem& fs_;
+  const StopRequest& stop_;
   PrinterChannel printer_;
   std::vector<std::unique_ptr<OpenFile>> files_;
 };

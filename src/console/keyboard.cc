@@ -1,7 +1,5 @@
 #include "console/keyboard.hh"
 
-#include "console/screen.hh"
-
 namespace dyelist {
 namespace {
 
@@ -12,8 +10,7 @@ constexpr std::size_t kSoftKeyLength = 15;
 
 }  // namespace
 
-Keyboard::Keyboard(Terminal& terminal, const Screen& screen)
-    : terminal_(terminal), screen_(screen) {}
+Keyboard::Keyboard(KeySource& keys) : keys_(keys) {}
 
 std::optional<Key> Keyboard::Take(int timeout_ms) {
   if (!pending_.empty()) {
@@ -21,8 +18,7 @@ std::optional<Key> Keyboard::Take(int timeout_ms) {
     pending_.pop_front();
     return Key::Char(c);
   }
-  terminal_.Present(screen_, /*urgent=*/true);
-  std::optional<Key> key = terminal_.ReadKey(timeout_ms);
+  std::optional<Key> key = keys_.ReadKey(timeout_ms);
   if (!key || !key->IsExtended()) return key;
   const int scan = key->scan;
   const int index = scan >= scan::kF1 && scan <= scan::kF10 ? scan - scan::kF1
@@ -63,8 +59,7 @@ void Keyboard::AssignSoftKey(int key, std::string_view text) {
 
 void Keyboard::DiscardTypeAhead() {
   pending_.clear();
-  while (terminal_.ReadKey(0)) {
-  }
+  keys_.DiscardInput();
 }
 
 }  // namespace dyelist

@@ -13,11 +13,9 @@
 
 namespace dyelist {
 
-class Screen;
-
 class Keyboard {
  public:
-  Keyboard(Terminal& terminal, const Screen& screen);
+  explicit Keyboard(KeySource& keys);
 
   // The empty text when no key is waiting; otherwise one key as one character, or character 0
   // and the scan code. A soft key with text gives its characters one per call.
@@ -36,8 +34,7 @@ class Keyboard {
  private:
   std::optional<Key> Take(int timeout_ms);
 
-  Terminal& terminal_;
-  const Screen& screen_;
+  KeySource& keys_;
   std::array<std::string, 12> soft_keys_{};
   std::deque<std::uint8_t> pending_;
   int empty_polls_ = 0;

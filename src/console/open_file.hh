@@ -7,13 +7,15 @@
 
 #include "console/file_system.hh"
 #include "console/program_exit.hh"
+#include "console/stop_request.hh"
 
 namespace dyelist {
 
 class OpenFile {
  public:
-  OpenFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement)
-      : fs_(fs), handle_(handle), identity_(identity), statement_(statement) {}
+  OpenFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
+           const StopRequest& stop)
+      : fs_(fs), handle_(handle), identity_(identity), statement_(statement), stop_(stop) {}
   virtual ~OpenFile();
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -30,6 +32,7 @@ class OpenFile {
  protected:
   FileSystem& fs() { return fs_; }
   FileHandle handle() const { return handle_; }
+  const StopRequest& stop() const { return stop_; }
 
   // Closes the file; the error of the close, if any.
   int CloseHandle();
@@ -45,6 +48,7 @@ class OpenFile {
   FileHandle handle_;
   FileIdentity identity_;
   int statement_;
+  const StopRequest& stop_;
 };
 
 }  // namespace dyelist

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "console/byte_scan.hh"
-#include "console/interrupt.hh"
 
 namespace dyelist {
 
@@ -19,7 +18,7 @@ void OutputFile::WriteAcrossBlocks(std::string_view text) {
   if (!IsOpen()) return;  // failed already, and reported
   // A stop request is acted on before a text that fills a block, never in the middle of one, so
   // that the completed file ends with whole texts.
-  if (fill_ + text.size() >= kBlockSize) ThrowIfStopRequested();
+  if (fill_ + text.size() >= kBlockSize) stop().ThrowIfRequested();
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), kBlockSize - fill_);
     std::memcpy(block_.data() + fill_, text.data(), n);
@@ -27,7 +26,10 @@ void OutputFile::WriteAcrossBlocks(std::string_view text) {
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
       CountPending();
-      if (const int error = WriteBlock(); error != 0) FailTransfer(error);
+      if (const int error = WriteBlock(); error != 0) {
+        if (error == EINTR) stop().ThrowIfRequested();
+        FailTransfer(error);
+      }
       counted_ = 0;
     }
   }
@@ -65,7 +67,12 @@ void OutputFile::CountPending() const {
 int OutputFile::WriteBlock() {
   while (fill_ > 0) {
     const TransferResult put = fs().Write(handle(), std::span(block_.data(), fill_));
-    if (put.error == EINTR) continue;
+    if (put.error == EINTR) {
+      // A signal on the way is no failure, but one that asks the run to end must end a write
+      // that a reader never takes (a pipe nobody reads) instead of retrying it for ever.
+      if (stop().Requested()) return EINTR;
+      continue;
+    }
     if (put.error != 0) return put.error;
     if (put.count == 0) return ENOSPC;  // the system took nothing: no room left
     std::memmove(block_.data(), block_.data() + put.count, fill_ - put.count);

@@ -15,8 +15,9 @@ class OutputFile final : public TextChannel, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
 
-  OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement)
-      : OpenFile(fs, handle, identity, statement) {}
+  OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
+             const StopRequest& stop)
+      : OpenFile(fs, handle, identity, statement, stop) {}
 
   int Column() const override;
   int LineWidth() const override { return 0; }
@@ -38,7 +39,8 @@ class OutputFile final : public TextChannel, public OpenFile {
 
  private:
   // Writes out the pending block. Bytes the system has taken leave the block at once, so that
-  // whatever interrupts the transfer, no byte is written twice or lost from the block.
+  // whatever interrupts the transfer, no byte is written twice or lost from the block. EINTR
+  // when a stop request interrupted it.
   int WriteBlock();
   void WriteAcrossBlocks(std::string_view text);
   // Brings the running column up to date with the bytes of the block not counted yet. Counting

@@ -94,8 +94,9 @@ void Screen::Write(std::string_view text) {
     }
     column_ = column + static_cast<int>(j - i);
     i = j;
+    // Counted at once: a bell that follows presents the frame, which must hold these glyphs.
+    ++revision_;
   }
-  ++revision_;
 }
 
 void Screen::LineEnd() {

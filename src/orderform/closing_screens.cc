@@ -1,10 +1,9 @@
-#include "orderform/closing_screens.hh"
-
 #include <string>
 
+#include "app/publisher.hh"
+#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "orderform/order_tune.hh"
-#include "shell/publisher.hh"
 
 namespace dyelist {
 

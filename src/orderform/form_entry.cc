@@ -1,14 +1,12 @@
-#include "orderform/form_entry.hh"
-
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "app/publisher.hh"
+#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
 #include "orderform/glyph_text.hh"
-#include "orderform/listing_preview.hh"
-#include "shell/publisher.hh"
 
 namespace dyelist {
 namespace {

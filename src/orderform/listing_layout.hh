@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "orderform/order_form.hh"
+#include "app/order_form.hh"
 
 namespace dyelist {
 

@@ -1,6 +1,4 @@
-#include "orderform/listing_preview.hh"
-
-#include "orderform/closing_screens.hh"
+#include "app/steps.hh"
 #include "orderform/listing_layout.hh"
 #include "orderform/order_file.hh"
 #include "orderform/printed_order.hh"

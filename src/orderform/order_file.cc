@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/text_channel.hh"
-#include "orderform/closing_screens.hh"
 #include "orderform/listing_layout.hh"
 
 namespace dyelist {

@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/publisher.hh"
+#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
 #include "console/text_channel.hh"
-#include "orderform/closing_screens.hh"
-#include "orderform/form_entry.hh"
 #include "orderform/glyph_text.hh"
 #include "orderform/listing_layout.hh"
-#include "shell/publisher.hh"
 
 namespace dyelist {
 namespace {

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "app/publisher.hh"
+#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
-#include "orderform/closing_screens.hh"
-#include "orderform/form_entry.hh"
 #include "orderform/introduction.hh"
 #include "orderform/order_tune.hh"
-#include "shell/publisher.hh"
 
 namespace dyelist {
 

@@ -1,12 +1,9 @@
-#include "shell/main_menu.hh"
-
 #include <array>
 #include <string_view>
 
-#include "colouriser/conversion_run.hh"
+#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
-#include "orderform/route_menu.hh"
 #include "shell/title_screen.hh"
 
 namespace dyelist {

@@ -1,5 +1,3 @@
-#include "colouriser/conversion_run.hh"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/steps.hh"
 #include "sample_directory.hh"
-#include "shell/main_menu.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

@@ -37,15 +37,19 @@ std::string Trimmed(std::string s) {
 class WatchedTerminal : public testing::ScriptedTerminal {
  public:
   explicit WatchedTerminal(Log& log) : log_(log) {}
-  void Present(const Screen& s, bool urgent) override {
-    ScriptedTerminal::Present(s, urgent);
-    const std::string frame = "frame " + Trimmed(testing::Text(s, 1)) + "/" +
-                              Trimmed(testing::Text(s, 2)) + (urgent ? "" : " (may be skipped)");
-    if (log_.events.empty() || log_.events.back() != frame) log_.events.push_back(frame);
-  }
+
   void Bell() override {
     ScriptedTerminal::Bell();
     log_.events.push_back("bell");
+  }
+
+ protected:
+  // Only the frames drawn: like the real terminal, a frame of an unchanged screen is none.
+  void Drawn(const Screen& s, bool urgent) override {
+    ScriptedTerminal::Drawn(s, urgent);
+    const std::string frame =
+        "frame " + Trimmed(testing::Text(s, 1)) + "/" + Trimmed(testing::Text(s, 2));
+    if (log_.events.empty() || log_.events.back() != frame) log_.events.push_back(frame);
   }
 
  private:
@@ -64,18 +68,25 @@ class WatchedTones : public ToneDevice {
 };
 
 struct Rig {
+  // `busy`: the terminal draws only the frames it must (see ScriptedTerminal::busy).
+  explicit Rig(bool busy = false) { terminal.busy = busy; }
+
   Log log;
   WatchedTerminal terminal{log};
   testing::FakeClock clock;
   WatchedTones tones{log};
-  Console con{{terminal, clock, tones}};
+  testing::TempDir dir;
+  testing::FaultyFileSystem files{dir.path()};
+  testing::CapturingPrinterPort printer;
+  testing::FakeStopRequest stop;
+  Console con{{terminal, clock, tones, files, printer, stop}};
 };
 
 struct BellCase {
   const char* name;
   void (*draw)(Console&);
   const char* frame_before;  // the frame shown right before the bell
-  const char* frame_after;   // a frame shown after it
+  const char* frame_after;   // a frame shown after it, where the terminal has time for it
 };
 
 const BellCase kBellCases[] = {
@@ -85,19 +96,26 @@ const BellCase kBellCases[] = {
        c.PutLine("\a");
        c.Put("CD");
      },
-     "frame AB/", "frame AB/CD (may be skipped)"},
+     "frame AB/", "frame AB/CD"},
     {"bell_inside_one_put",
      [](Console& c) {
        c.Put("x");
        c.Put("y\az");
      },
-     "frame xy/", "frame xyz/ (may be skipped)"},
+     "frame xy/", "frame xyz/"},
+    {"bell_inside_a_put_after_a_frame_was_shown",
+     [](Console& c) {
+       c.Put("x");
+       c.Flush();
+       c.Put("y\az");
+     },
+     "frame xy/", "frame xyz/"},
     {"bell_before_anything_is_drawn",
      [](Console& c) {
        c.Put("\a");
        c.Put("late");
      },
-     "frame /", "frame late/ (may be skipped)"},
+     "frame /", "frame late/"},
 };
 
 void PrintTo(const BellCase& c, std::ostream* os) {
@@ -107,14 +125,18 @@ void PrintTo(const BellCase& c, std::ostream* os) {
 class BellOrder : public ::testing::TestWithParam<BellCase> {};
 
 TEST_P(BellOrder, RingsAfterEarlierDrawingIsShownAndBeforeLaterDrawing) {
-  Rig rig;
-  GetParam().draw(rig.con);
-  ASSERT_EQ(rig.terminal.bells, 1) << ::testing::PrintToString(rig.log.events);
-  EXPECT_EQ(rig.log.FrameBefore("bell"), GetParam().frame_before)
-      << ::testing::PrintToString(rig.log.events);
-  const auto bell = std::find(rig.log.events.begin(), rig.log.events.end(), "bell");
-  EXPECT_NE(std::find(bell, rig.log.events.end(), GetParam().frame_after), rig.log.events.end())
-      << ::testing::PrintToString(rig.log.events);
+  for (const bool busy : {false, true}) {
+    Rig rig(busy);
+    GetParam().draw(rig.con);
+    const std::string events = ::testing::PrintToString(rig.log.events);
+    ASSERT_EQ(rig.terminal.bells, 1) << events;
+    EXPECT_EQ(rig.log.FrameBefore("bell"), GetParam().frame_before)
+        << (busy ? "busy terminal " : "") << events;
+    if (busy) continue;  // nothing urgent follows the bell
+    const auto bell = std::find(rig.log.events.begin(), rig.log.events.end(), "bell");
+    EXPECT_NE(std::find(bell, rig.log.events.end(), GetParam().frame_after), rig.log.events.end())
+        << events;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BellOrder, ::testing::ValuesIn(kBellCases),
@@ -131,7 +153,7 @@ TEST(Bell, LeavesCellsAndCursorAlone) {
 }
 
 TEST(Bell, LineEditorRefusalRingsAfterTheEchoIsShown) {
-  Rig rig;
+  Rig rig(/*busy=*/true);
   rig.terminal.Type("ab");
   rig.terminal.PressExtended(scan::kUp);  // not an editing key: refused with the bell
   rig.terminal.Type("c\r");
@@ -140,10 +162,12 @@ TEST(Bell, LineEditorRefusalRingsAfterTheEchoIsShown) {
 }
 
 TEST(PlayTune, StartsAfterTheScreenDrawnBeforeItIsShown) {
-  Rig rig;
-  rig.con.Put("DONE");
-  rig.con.PlayTune(" mf mn l64 t255 c c# d d+ e f f# g g# a a- a# b- b");
-  EXPECT_EQ(rig.log.FrameBefore("tune of 14"), "frame DONE/");
+  for (const bool busy : {false, true}) {
+    Rig rig(busy);
+    rig.con.Put("DONE");
+    rig.con.PlayTune(" mf mn l64 t255 c c# d d+ e f f# g g# a a- a# b- b");
+    EXPECT_EQ(rig.log.FrameBefore("tune of 14"), "frame DONE/") << busy;
+  }
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 
 #include "console/device_errors.hh"
 #include "console/error_report.hh"
-#include "console/interrupt.hh"
-#include "console/posix_printer_port.hh"
+#include "host/posix_printer_port.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 
@@ -267,16 +266,15 @@ TEST(FatalError, TooManyOpenFiles) {
 TEST(FatalError, StopRequestUnwindsAndCompletesTheFiles) {
   TestRig rig;
   rig.dir.Write("WC.ASC", std::string(2000, 's'));
-  const std::optional<int> status = rig.Run([](Program& p) {
+  const std::optional<int> status = rig.Run([&rig](Program& p) {
     InputFile& in = p.con.OpenForInput("WC.ASC", 9);
     TextChannel& out = p.con.OpenForOutput("OUT.ANS", 10);
     out.Put(std::string(700, 'o'));
-    RequestStop(SIGTERM);
+    rig.stop.reason = SIGTERM;
     out.Put("short");                // no block to write: goes on
     out.Put(std::string(700, 'p'));  // would fill a block: the run stops before it
     in.ReadFileLine();
   });
-  RequestStop(0);
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_EQ(rig.dir.Read("OUT.ANS"), std::string(700, 'o') + "short");
   EXPECT_EQ(rig.files.write_sizes, (std::vector<std::size_t>{512, 193}));

@@ -21,7 +21,8 @@ struct Reader {
   TempDir dir;
   FaultyFileSystem fs{dir.path()};
   CapturingPrinterPort port;
-  FileTable table{fs, port};
+  NeverStop never;
+  FileTable table{fs, port, never};
 
   InputFile& Open(const std::string& bytes) {
     dir.Write("IN.TXT", bytes);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "console/files.hh"
-#include "console/interrupt.hh"
-#include "console/posix_file_system.hh"
 #include "console/program_exit.hh"
+#include "host/posix_file_system.hh"
 #include "support/fake_files.hh"
+#include "support/stop_guard.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist {
@@ -31,7 +31,8 @@ struct Table {
   TempDir dir;
   FaultyFileSystem fs{dir.path()};
   CapturingPrinterPort port;
-  FileTable table{fs, port};
+  NeverStop never;
+  FileTable table{fs, port, never};
 };
 
 TEST(OutputFile, ReplacesAnExistingFileWhole) {
@@ -292,14 +293,15 @@ TEST(PosixFileSystem, OpeningAPipeOutlastsASignalAndEndsOnAStopRequest) {
   if (opened.handle >= 0) fs.Close(opened.handle);
 
   // With a stop requested by the time the signal comes, the wait ends through the step loop.
+  std::optional<testing::ScopedStopRequest> stop;
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    RequestStop(SIGTERM);
+    stop.emplace(SIGTERM);
     pthread_kill(opener, SIGUSR1);
   });
   EXPECT_THROW(fs.OpenForReading("WC.ASC"), ProgramExit);
   stopper.join();
-  RequestStop(0);
+  stop.reset();
   sigaction(SIGUSR1, &previous, nullptr);
 }
 

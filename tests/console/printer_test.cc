@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/files.hh"
-#include "console/posix_printer_port.hh"
 #include "console/printer_channel.hh"
+#include "host/posix_printer_port.hh"
 #include "support/fake_files.hh"
 #include "support/printer_pty.hh"
 #include "support/temp_dir.hh"
@@ -94,7 +94,8 @@ TEST(PrinterChannel, LineRules) {
     TempDir dir;
     testing::FaultyFileSystem fs(dir.path());
     CapturingPrinterPort port;
-    FileTable table(fs, port);
+    NeverStop never;
+    FileTable table(fs, port, never);
     c.print(table.Printer());
     table.CloseAllFiles();
     EXPECT_EQ(port.bytes, c.bytes) << c.name;

@@ -6,7 +6,7 @@
 
 #include "console/cp437.hh"
 #include "console/palette.hh"
-#include "terminal/renderer.hh"
+#include "host/renderer.hh"
 
 namespace dyelist::e2e {
 namespace {

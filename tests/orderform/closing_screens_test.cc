@@ -1,12 +1,10 @@
-#include "orderform/closing_screens.hh"
-
 #include <gtest/gtest.h>
 
+#include "app/publisher.hh"
+#include "app/steps.hh"
 #include "console/keys.hh"
-#include "orderform/listing_preview.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
-#include "shell/publisher.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

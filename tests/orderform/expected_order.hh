@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "orderform/order_form.hh"
-#include "shell/publisher.hh"
+#include "app/order_form.hh"
+#include "app/publisher.hh"
 
 namespace dyelist::testing {
 

@@ -1,11 +1,10 @@
-#include "orderform/form_entry.hh"
-
 #include <gtest/gtest.h>
 
+#include "app/publisher.hh"
+#include "app/steps.hh"
 #include "console/keys.hh"
 #include "orderform/glyph_text.hh"
 #include "picture.hh"
-#include "shell/publisher.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

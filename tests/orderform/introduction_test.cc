@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/steps.hh"
 #include "console/keys.hh"
 #include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"

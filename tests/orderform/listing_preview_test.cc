@@ -1,7 +1,6 @@
-#include "orderform/listing_preview.hh"
-
 #include <gtest/gtest.h>
 
+#include "app/steps.hh"
 #include "console/keys.hh"
 #include "orderform/order_file.hh"
 #include "picture.hh"

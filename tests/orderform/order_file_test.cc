@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "app/steps.hh"
 #include "picture.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"

@@ -1,7 +1,6 @@
-#include "shell/main_menu.hh"
-
 #include <gtest/gtest.h>
 
+#include "app/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

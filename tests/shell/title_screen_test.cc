@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/publisher.hh"
+#include "app/publisher.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

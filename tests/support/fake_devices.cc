@@ -13,11 +13,17 @@ void ScriptedTerminal::TypeLater(std::string_view chars) {
 }
 
 void ScriptedTerminal::Present(const Screen& screen, bool urgent) {
+  if (urgent) urgent_revision = screen.Revision();
+  if (has_frame_ && screen.Revision() == drawn_revision_) return;
+  if (!urgent && busy) return;
+  has_frame_ = true;
+  drawn_revision_ = screen.Revision();
+  Drawn(screen, urgent);
+}
+
+void ScriptedTerminal::Drawn(const Screen& screen, bool urgent) {
   ++frames;
-  if (urgent) {
-    ++urgent_frames;
-    urgent_revision = screen.Revision();
-  }
+  if (urgent) ++urgent_frames;
   if (on_present) on_present(screen);
 }
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.hh"
 #include "console/console.hh"
 #include "console/devices.hh"
-#include "shell/program.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
 
@@ -36,22 +36,41 @@ class ScriptedTerminal : public Terminal {
   void Pause() { keys_.push_back(std::nullopt); }
   std::size_t KeysLeft() const;
 
-  void Present(const Screen& screen, bool urgent) override;
+  // Like the real terminal, draws nothing when the screen has not changed since the last frame
+  // drawn: a change that forgets to count itself is then missing from the frames, as it would be
+  // from the user's terminal.
+  void Present(const Screen& screen, bool urgent) final;
   void Bell() override { ++bells; }
   std::optional<Key> ReadKey(int timeout_ms) override;
   bool Redirected() const override { return redirected; }
 
   bool redirected = false;
-  int frames = 0;
+  // A terminal so busy that its frame rate skips every frame it may skip: only urgent ones are
+  // drawn. Otherwise every frame of a changed screen is drawn.
+  bool busy = false;
+  int frames = 0;  // frames drawn
   int urgent_frames = 0;
-  std::uint64_t urgent_revision = 0;  // the screen's revision at the last urgent frame
+  std::uint64_t urgent_revision = 0;  // the screen's revision at the last urgent request
   int bells = 0;
   // Called with every frame presented, to watch what a screen shows while it works.
   std::function<void(const Screen&)> on_present;
 
+ protected:
+  // Called with every frame drawn.
+  virtual void Drawn(const Screen& screen, bool urgent);
+
  private:
   std::deque<std::optional<Key>> keys_;  // nothing: a pause
   std::deque<Key> later_;
+  bool has_frame_ = false;
+  std::uint64_t drawn_revision_ = 0;
+};
+
+// A stop request that a test makes, as a signal would in the real program.
+class FakeStopRequest : public StopRequest {
+ public:
+  int Reason() const override { return reason; }
+  int reason = 0;
 };
 
 class FakeClock : public Clock {
@@ -78,7 +97,8 @@ struct TestRig {
   // `printer_port` replaces the capturing `printer` (a real port, for instance).
   explicit TestRig(PrinterPort* printer_port = nullptr)
       : files(dir.path()),
-        con({terminal, clock, tones, files, printer_port != nullptr ? *printer_port : printer}),
+        con({terminal, clock, tones, files, printer_port != nullptr ? *printer_port : printer,
+             stop}),
         program(con) {}
 
   ScriptedTerminal terminal;
@@ -87,6 +107,7 @@ struct TestRig {
   TempDir dir;
   FaultyFileSystem files;
   CapturingPrinterPort printer;
+  FakeStopRequest stop;
   Console con;
   Program program;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/file_system.hh"
-#include "console/posix_file_system.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
+#include "host/posix_file_system.hh"
 
 namespace dyelist::testing {
 

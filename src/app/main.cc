@@ -1,0 +1,67 @@
+// Builds the real devices, runs the program and returns its exit status.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "app/command_line.hh"
+#include "app/program.hh"
+#include "app/steps.hh"
+#include "console/console.hh"
+#include "console/program_exit.hh"
+#include "host/colour_mode.hh"
+#include "host/posix_file_system.hh"
+#include "host/posix_printer_port.hh"
+#include "host/real_clock.hh"
+#include "host/sound_device.hh"
+#include "host/stop_signal.hh"
+#include "host/terminal_ui.hh"
+
+namespace {
+
+int RunOnTerminal() {
+  dyelist::TerminalUi terminal(STDIN_FILENO, STDOUT_FILENO, dyelist::DetectProfile());
+  dyelist::RealClock clock;
+  const auto tones = dyelist::MakeSoundDevice();
+  dyelist::PosixFileSystem files;
+  const auto printer = dyelist::MakeConfiguredPrinterPort();
+  const dyelist::SignalStopRequest stop;
+  dyelist::Console con({terminal, clock, *tones, files, *printer, stop});
+  dyelist::Program program(con);
+  try {
+    return dyelist::RunSteps(program, dyelist::Step::To(dyelist::StartUp));
+  } catch (const dyelist::ProgramExit& exit) {
+    // A stop that came while the last frame was being shown; the files are closed already.
+    return exit.status;
+  }
+  // The terminal is handed back as `terminal` goes.
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return dyelist::RunCommandLine(argc, argv);
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fputs(
+        "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",
+        stderr);
+    return 1;
+  }
+  std::setlocale(LC_ALL, "");
+  int status = 0;
+  try {
+    status = RunOnTerminal();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dyelist: %s\n", error.what());
+    status = 1;
+  }
+  // A signal asked for the end: die of it now that the terminal is back, as the shell expects.
+  if (const int signo = dyelist::StopSignal(); signo != 0) {
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+  }
+  return status;
+}

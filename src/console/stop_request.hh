@@ -1,0 +1,31 @@
+#pragma once
+// How the emulated machine learns that the run is to end early (in the real program: a signal).
+// It asks at its safe points, a frame, a key wait or a file block, and then unwinds to the step
+// loop, which closes all files, so nothing written is lost.
+
+#include "console/program_exit.hh"
+
+namespace dyelist {
+
+class StopRequest {
+ public:
+  virtual ~StopRequest() = default;
+
+  // What asked for the end (a signal number), or 0 while nothing has.
+  virtual int Reason() const = 0;
+
+  bool Requested() const { return Reason() != 0; }
+
+  // Unwinds the run, with the status of a death by that signal, once a stop has been requested.
+  void ThrowIfRequested() const {
+    if (const int reason = Reason(); reason != 0) throw ProgramExit{128 + reason};
+  }
+};
+
+// A run that nothing stops early.
+class NeverStop final : public StopRequest {
+ public:
+  int Reason() const override { return 0; }
+};
+
+}  // namespace dyelist

@@ -1,0 +1,133 @@
+#include "host/posix_file_system.hh"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/stop_signal.hh"
+
+namespace dyelist {
+namespace {
+
+// Files are created with no special attributes: what the user's umask allows.
+constexpr mode_t kCreateMode = 0666;
+
+// How long a write may wait for its reader once the run is being stopped.
+constexpr int kStoppingWriteLimitMs = 1000;
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      S_ISDIR(st.st_mode)};
+}
+
+// A name can be a pipe, whose opening waits for the other end: a signal on the way (a resized
+// terminal) is no failure, but a stop request ends the wait.
+int OpenRetrying(int base, const std::string& path, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::openat(base, path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    ThrowIfStopRequested();
+  }
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() : base_(AT_FDCWD) {}
+
+PosixFileSystem::PosixFileSystem(const std::string& base)
+    : base_(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  // A base that cannot be opened makes every later call fail with EBADF rather than quietly
+  // using the current directory.
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  if (base_ >= 0) ::close(base_);
+}
+
+OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
+  // Reading leaves the access time alone where the system allows it (the file is ours): a
+  // directory is read twice per conversion, and the time check costs every 512-byte read.
+  int fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {-1, errno};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return {-1, error};
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return {-1, EISDIR};
+  }
+  return {fd, 0};
+}
+
+OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
+  const int fd = OpenRetrying(base_, path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kCreateMode);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
+int PosixFileSystem::Truncate(FileHandle handle) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return 0;
+  return ::ftruncate(handle, 0) == 0 ? 0 : errno;
+}
+
+TransferResult PosixFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+  const ssize_t n = ::read(handle, into.data(), into.size());
+  if (n < 0) return {0, errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+TransferResult PosixFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
+  if (StopSignal() != 0) {
+    // The run is ending and completes its files: a pipe or device that takes nothing within
+    // the limit (a reader that never reads) must not keep it from ending.
+    pollfd wanted{handle, POLLOUT, 0};
+    const int ready = ::poll(&wanted, 1, kStoppingWriteLimitMs);
+    if (ready == 0) return {0, ETIMEDOUT};
+  }
+  const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+  if (n < 0) return {0, errno};
+  return {static_cast<std::size_t>(n), 0};
+}
+
+int PosixFileSystem::Close(FileHandle handle) {
+  // Linux releases the handle even when close is interrupted, so EINTR is no failure.
+  if (::close(handle) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int PosixFileSystem::Identify(FileHandle handle, FileIdentity& identity) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return errno;
+  identity = IdentityOf(st);
+  return 0;
+}
+
+int PosixFileSystem::Lookup(const std::string& path, FileIdentity& identity) {
+  struct stat st {};
+  if (::fstatat(base_, path.c_str(), &st, 0) != 0) return errno;
+  identity = IdentityOf(st);
+  return 0;
+}
+
+int PosixFileSystem::Sync() {
+  // Only the file system that holds our files needs writing out.
+  const int fd = ::openat(base_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    ::sync();
+    return 0;
+  }
+  const int result = ::syncfs(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+}  // namespace dyelist

@@ -1,0 +1,31 @@
+#pragma once
+// The real printer ports: a character device (the parallel or USB printer, a serial line) or a
+// spooler command that takes the bytes on its standard input.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/printer_port.hh"
+
+namespace dyelist {
+
+// How long a printer may take to accept one byte before the run ends with "Device timeout".
+inline constexpr std::chrono::milliseconds kPrinterTimeLimit{10000};
+
+// The printer when nothing else is set: the first parallel port.
+inline constexpr std::string_view kDefaultPrinterDevice = "/dev/lp0";
+
+// The environment setting that chooses the printer.
+inline constexpr const char* kPrinterSetting = "DYELIST_PRINTER";
+
+// A port for a setting: "|command" runs /bin/sh -c command and pipes the bytes into it; any
+// other text is the path of a character device; an empty setting means kDefaultPrinterDevice.
+std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting,
+                                             std::chrono::milliseconds limit = kPrinterTimeLimit);
+
+// The printer that DYELIST_PRINTER chooses.
+std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort();
+
+}  // namespace dyelist

@@ -1,0 +1,224 @@
+#include "host/renderer.hh"
+
+#include <array>
+
+#include "console/cp437.hh"
+#include "console/palette.hh"
+
+namespace dyelist {
+namespace {
+
+// The ANSI colour number (0-7 of SGR 30-37) of each VGA colour; VGA counts blue before red.
+constexpr std::array<int, 8> kAnsiOfVga = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct ShapeCodes {
+  const char* underline;  // overwrite mode
+  const char* insert;     // insert mode: the Linux console has the PC's half block
+  const char* reset;      // the terminal's own default
+};
+
+// Blinking shapes, as the PC cursor blinks.
+constexpr ShapeCodes kDecscusr = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
+constexpr ShapeCodes kLinuxShapes = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
+
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+constexpr Rgb Xterm256(int index) {
+  if (index >= 232) {
+    const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return {v, v, v};
+  }
+  const int i = index - 16;
+  return {static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(i / 36)]),
+          static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(i / 6 % 6)]),
+          static_cast<std::uint8_t>(kCubeLevels[static_cast<std::size_t>(i % 6)])};
+}
+
+constexpr int Distance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+constexpr std::array<int, 16> kNearest256 = [] {
+  std::array<int, 16> table{};
+  for (std::size_t vga = 0; vga < 16; ++vga) {
+    int best = 16;
+    for (int i = 17; i < 256; ++i) {
+      if (Distance(Xterm256(i), kVgaPalette[vga]) < Distance(Xterm256(best), kVgaPalette[vga])) {
+        best = i;
+      }
+    }
+    table[vga] = best;
+  }
+  return table;
+}();
+
+void AppendNumber(int n, std::string& out) {
+  out += std::to_string(n);
+}
+
+}  // namespace
+
+int Nearest256(int vga) {
+  return kNearest256[static_cast<std::size_t>(vga & 15)];
+}
+
+void Renderer::Invalidate() {
+  shown_.reset();
+  pen_.reset();
+  row_ = column_ = 0;
+  cursor_shown_ = true;
+  shape_.reset();
+}
+
+void Renderer::Render(const Frame& next, std::string& out) {
+  const bool full = !shown_;
+  if (!full && *shown_ == next) return;
+  if (full) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    pen_.reset();
+    row_ = column_ = 1;
+  }
+  const bool cells_change = full || shown_->cells != next.cells;
+  if (cells_change && cursor_shown_) {
+    // Hidden while cells are painted, so that it does not flicker across the screen.
+    out += "\x1b[?25l";
+    cursor_shown_ = false;
+  }
+  if (cells_change) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      for (int column = 1; column <= Screen::kColumns; ++column) {
+        const Cell& cell = next.At(row, column);
+        if (!full && shown_->At(row, column) == cell) continue;
+        AppendMove(row, column, out);
+        AppendPen(cell, out);
+        AppendGlyph(cell.code, out);
+        // After column 80 terminals differ (deferred wrap, margins): move explicitly next time.
+        if (++column_ > Screen::kColumns) row_ = column_ = 0;
+      }
+    }
+  }
+  if (next.cursor_visible) {
+    if (shape_ != next.shape) AppendShape(next.shape, out);
+    AppendMove(next.cursor_row, next.cursor_column, out);
+    if (!cursor_shown_) out += "\x1b[?25h";
+    cursor_shown_ = true;
+  } else if (cursor_shown_) {
+    out += "\x1b[?25l";
+    cursor_shown_ = false;
+  }
+  shown_ = next;
+}
+
+void Renderer::AppendHandBack(std::string& out) const {
+  out += "\x1b[0m";
+  const int row = shown_ ? shown_->cursor_row : 1;
+  const int column = shown_ ? shown_->cursor_column : 1;
+  out += "\x1b[";
+  AppendNumber(row, out);
+  out += ';';
+  AppendNumber(column, out);
+  out += 'H';
+  AppendShapeReset(out);
+  out += "\x1b[?25h";
+}
+
+HandBackText Renderer::EmergencyHandBack() const {
+  // Attributes, cursor shape (as AppendShapeReset has it) and visibility, then below the frame.
+  if (profile_.cursor == CursorStyle::kLinux) return "\x1b[0m\x1b[?0c\x1b[?25h\x1b[25;1H\r\n";
+  return "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n";
+}
+
+void Renderer::AppendPen(const Cell& cell, std::string& out) {
+  const ShownColours shown = Shown(cell.foreground, cell.background);
+  const Pen want{shown.foreground, shown.background, shown.blink};
+  std::string params;
+  if (!pen_) {
+    params = "0;";
+    AppendColour(want.foreground, false, params);
+    params += ';';
+    AppendColour(want.background, true, params);
+    if (want.blink) params += ";5";
+  } else {
+    auto separate = [&params] {
+      if (!params.empty()) params += ';';
+    };
+    if (pen_->foreground != want.foreground) AppendColour(want.foreground, false, params);
+    if (pen_->background != want.background) {
+      separate();
+      AppendColour(want.background, true, params);
+    }
+    if (pen_->blink != want.blink) {
+      separate();
+      params += want.blink ? "5" : "25";
+    }
+  }
+  pen_ = want;
+  if (params.empty()) return;
+  out += "\x1b[";
+  out += params;
+  out += 'm';
+}
+
+void Renderer::AppendColour(int index, bool background, std::string& params) const {
+  switch (profile_.colours) {
+    case ColourDepth::kTrueColour: {
+      const Rgb& c = kVgaPalette[static_cast<std::size_t>(index)];
+      params += background ? "48;2;" : "38;2;";
+      AppendNumber(c.r, params);
+      params += ';';
+      AppendNumber(c.g, params);
+      params += ';';
+      AppendNumber(c.b, params);
+      return;
+    }
+    case ColourDepth::k256:
+      params += background ? "48;5;" : "38;5;";
+      AppendNumber(Nearest256(index), params);
+      return;
+    case ColourDepth::kAnsi16: {
+      const int ansi = kAnsiOfVga[static_cast<std::size_t>(index & 7)];
+      const bool bright = index >= 8;
+      if (background) {
+        AppendNumber(40 + ansi, params);
+      } else if (profile_.bold_for_bright) {
+        params += bright ? "1;" : "22;";
+        AppendNumber(30 + ansi, params);
+      } else {
+        AppendNumber((bright ? 90 : 30) + ansi, params);
+      }
+      return;
+    }
+  }
+}
+
+void Renderer::AppendGlyph(std::uint8_t code, std::string& out) const {
+  if (profile_.utf8) {
+    AppendUtf8(out, Cp437ToUnicode(code));
+  } else {
+    out += Cp437ToAscii(code);
+  }
+}
+
+void Renderer::AppendMove(int row, int column, std::string& out) {
+  if (row_ == row && column_ == column) return;
+  out += "\x1b[";
+  AppendNumber(row, out);
+  out += ';';
+  AppendNumber(column, out);
+  out += 'H';
+  row_ = row;
+  column_ = column;
+}
+
+void Renderer::AppendShape(CursorShape shape, std::string& out) {
+  const ShapeCodes& codes = profile_.cursor == CursorStyle::kLinux ? kLinuxShapes : kDecscusr;
+  out += shape == CursorShape::kHalfBlock ? codes.insert : codes.underline;
+  shape_ = shape;
+}
+
+void Renderer::AppendShapeReset(std::string& out) const {
+  out += profile_.cursor == CursorStyle::kLinux ? kLinuxShapes.reset : kDecscusr.reset;
+}
+
+}  // namespace dyelist

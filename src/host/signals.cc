@@ -1,0 +1,223 @@
+#include "host/signals.hh"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <system_error>
+
+#include "host/stop_signal.hh"
+
+namespace dyelist {
+namespace {
+
+// The handlers may only touch plain data.
+volatile std::sig_atomic_t g_raw_active = 0;
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_continued = 0;
+// Set with every byte written to the wake pipe, so that Take reads the pipe only when there is
+// something in it: a frame per line of a long directory must not cost a system call each.
+volatile std::sig_atomic_t g_woken = 0;
+bool g_installed = false;
+bool g_with_terminal = false;
+int g_in_fd = -1;
+int g_out_fd = -1;
+int g_wake[2] = {-1, -1};
+termios g_cooked{};
+termios g_raw{};
+const char* g_hand_back = nullptr;
+std::size_t g_hand_back_size = 0;
+
+constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 4> kTerminalSignals = {SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE};
+
+struct sigaction g_previous[NSIG];
+
+void Wake() {
+  g_woken = 1;
+  const char byte = 1;
+  // A full pipe already wakes the reader; without a terminal there is no pipe.
+  [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+}
+
+void SetModes(const termios& modes) {
+  while (tcsetattr(g_in_fd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+void GiveBack() {
+  std::size_t done = 0;
+  while (done < g_hand_back_size) {
+    const ssize_t n = ::write(g_out_fd, g_hand_back + done, g_hand_back_size - done);
+    if (n <= 0 && errno != EINTR) break;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  SetModes(g_cooked);
+}
+
+void OnStop(int signo) {
+  const int saved = errno;
+  RequestStop(signo);
+  Wake();
+  errno = saved;
+}
+
+void OnWinch(int) {
+  const int saved = errno;
+  g_resized = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnCont(int) {
+  const int saved = errno;
+  if (g_raw_active) SetModes(g_raw);
+  g_continued = 1;
+  Wake();
+  errno = saved;
+}
+
+void Install(int signo, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a signal ends a wait at once
+  sigaction(signo, &sa, nullptr);
+}
+
+bool WasIgnored(int signo) {
+  const struct sigaction& previous = g_previous[signo];
+  return (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
+}
+
+// Installs `handler` for `signo` unless whoever started the program told it to ignore `signo`.
+void InstallUnlessIgnored(int signo, void (*handler)(int)) {
+  sigaction(signo, nullptr, &g_previous[signo]);
+  if (!WasIgnored(signo)) Install(signo, handler);
+}
+
+void OnTstp(int) {
+  const int saved = errno;
+  if (g_raw_active) GiveBack();
+  // Stop for real; OnCont puts raw mode back when the shell continues the process.
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(SIGTSTP);
+  Install(SIGTSTP, OnTstp);
+  // A process group without job control is never stopped, and no SIGCONT follows: take the
+  // terminal back here too.
+  if (g_raw_active) SetModes(g_raw);
+  g_continued = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnCrash(int signo, siginfo_t* info, void*) {
+  if (g_raw_active) {
+    g_raw_active = 0;
+    GiveBack();
+  }
+  // Hand the signal to whoever had it before (the default death, or a sanitizer's report).
+  struct sigaction previous = g_previous[signo];
+  if (WasIgnored(signo)) previous.sa_handler = SIG_DFL;
+  sigaction(signo, &previous, nullptr);
+  // A fault happens again when the handler returns; a sent signal must be sent again.
+  if (info == nullptr || info->si_code <= 0 || signo == SIGABRT) raise(signo);
+}
+
+void Claim() {
+  if (g_installed) throw std::logic_error("the signal handlers are installed already");
+  g_installed = true;
+}
+
+}  // namespace
+
+SignalHandlers::SignalHandlers() {
+  Claim();
+  g_with_terminal = false;
+  InstallStopSignals();
+}
+
+SignalHandlers::SignalHandlers(const TerminalSetup& terminal) {
+  Claim();
+  g_with_terminal = true;
+  g_in_fd = terminal.in_fd;
+  g_out_fd = terminal.out_fd;
+  g_cooked = terminal.cooked;
+  g_raw = terminal.raw;
+  g_hand_back = terminal.hand_back.Text().data();
+  g_hand_back_size = terminal.hand_back.Text().size();
+  g_resized = 0;
+  g_continued = 0;
+  if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_installed = false;
+    throw std::system_error(errno, std::generic_category(), "cannot create the signal pipe");
+  }
+  InstallStopSignals();
+  InstallUnlessIgnored(SIGWINCH, OnWinch);
+  InstallUnlessIgnored(SIGCONT, OnCont);
+  InstallUnlessIgnored(SIGTSTP, OnTstp);
+  sigaction(SIGPIPE, nullptr, &g_previous[SIGPIPE]);
+  Install(SIGPIPE, SIG_IGN);
+  for (int s : kCrashSignals) {
+    sigaction(s, nullptr, &g_previous[s]);
+    struct sigaction sa {};
+    sa.sa_sigaction = OnCrash;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    sigaction(s, &sa, nullptr);
+  }
+}
+
+void SignalHandlers::InstallStopSignals() {
+  for (int s : kStopSignals) InstallUnlessIgnored(s, OnStop);
+}
+
+SignalHandlers::~SignalHandlers() {
+  g_raw_active = 0;
+  for (int s : kStopSignals) sigaction(s, &g_previous[s], nullptr);
+  if (g_with_terminal) {
+    for (int s : kTerminalSignals) sigaction(s, &g_previous[s], nullptr);
+    for (int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
+    ::close(g_wake[0]);
+    ::close(g_wake[1]);
+    g_wake[0] = g_wake[1] = -1;
+  }
+  g_installed = false;
+}
+
+void SignalHandlers::SetRawActive(bool active) {
+  g_raw_active = active ? 1 : 0;
+}
+
+int SignalHandlers::WakeFd() const {
+  return g_wake[0];
+}
+
+SignalHandlers::Events SignalHandlers::Take() {
+  if (g_woken) {
+    g_woken = 0;
+    char buffer[64];
+    while (g_wake[0] >= 0 && ::read(g_wake[0], buffer, sizeof buffer) > 0) {
+    }
+  }
+  Events events;
+  if (g_resized) {
+    g_resized = 0;
+    events.resized = true;
+  }
+  if (g_continued) {
+    g_continued = 0;
+    events.continued = true;
+  }
+  return events;
+}
+
+}  // namespace dyelist

@@ -1,0 +1,68 @@
+#pragma once
+// The real terminal: the console's frames drawn at the top left of the user's terminal, its
+// keys decoded into PC keys, raw mode for the whole run and the terminal handed back as it was
+// found, with the last screen left readable and the shell continuing at the console's cursor.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/devices.hh"
+#include "host/colour_mode.hh"
+#include "host/frame.hh"
+#include "host/key_decoder.hh"
+#include "host/renderer.hh"
+#include "host/signals.hh"
+#include "host/tty.hh"
+
+namespace dyelist {
+
+class TerminalUi : public Terminal {
+ public:
+  // Frames are drawn at most this often while the program is busy; urgent ones always.
+  static constexpr std::chrono::microseconds kFrameInterval{16'667};
+
+  // Takes over the terminal on `in_fd` and `out_fd`: raw mode and the signal handlers.
+  TerminalUi(int in_fd, int out_fd, TerminalProfile profile);
+  ~TerminalUi() override;
+
+  void Present(const Screen& screen, bool urgent) override;
+  void Bell() override;
+  std::optional<Key> ReadKey(int timeout_ms) override;
+  // Also what the decoder holds (a lone Esc waiting for its timeout) and what the terminal has
+  // queued but not delivered.
+  void DiscardInput() override;
+
+  // Hands the terminal back: the last frame stays, attributes and cursor shape are reset, the
+  // cursor is shown at the console's cursor, the modes are those found at start. Done once;
+  // the destructor does it too.
+  void Leave();
+
+ private:
+  void HandleSignals();
+  void CheckSize();
+  void Draw();
+  void AppendNotice(std::string& out) const;
+  // Writes to the terminal; a terminal that has gone ends the run as a hang-up does.
+  void Send(const std::string& bytes);
+  void ReadInput();
+  bool EscDue(std::chrono::steady_clock::time_point now) const;
+
+  TerminalProfile profile_;
+  Tty tty_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  SignalHandlers signals_;
+  Frame frame_;
+  bool has_frame_ = false;
+  std::uint64_t drawn_revision_ = 0;
+  bool repaint_ = true;
+  bool too_small_ = false;
+  TerminalSize size_{Screen::kRows, Screen::kColumns};
+  std::chrono::nanoseconds last_draw_{};  // on the coarse monotonic clock
+  std::chrono::steady_clock::time_point last_byte_{};
+  bool left_ = false;
+};
+
+}  // namespace dyelist

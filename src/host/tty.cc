@@ -1,0 +1,100 @@
+#include "host/tty.hh"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "host/stop_signal.hh"
+
+namespace dyelist {
+namespace {
+
+void SetModes(int fd, const termios& modes, int when) {
+  while (tcsetattr(fd, when, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+bool GiveUp(Tty::TimePoint until) {
+  return StopSignal() != 0 && std::chrono::steady_clock::now() >= until;
+}
+
+}  // namespace
+
+Tty::Tty(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+  if (tcgetattr(in_fd_, &cooked_) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot read the terminal's modes");
+  }
+  raw_ = cooked_;
+  raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                         IXON | IXOFF);
+  raw_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw_.c_lflag |= ISIG;
+  raw_.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw_.c_cflag |= CS8;
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+}
+
+// Keys typed before the switch stay readable: they are acted on when the menu polls.
+void Tty::EnterRaw() {
+  SetModes(in_fd_, raw_, TCSANOW);
+}
+
+void Tty::LeaveRaw(TimePoint until) {
+  while (tcsetattr(in_fd_, TCSADRAIN, &cooked_) != 0 && errno == EINTR) {
+    if (GiveUp(until)) {
+      SetModes(in_fd_, cooked_, TCSANOW);
+      return;
+    }
+  }
+}
+
+bool Tty::Write(std::string_view bytes, TimePoint until) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    // Short of all of it, the write was interrupted.
+    if (!bytes.empty() && GiveUp(until)) return false;
+  }
+  return true;
+}
+
+Tty::ReadResult Tty::Read(std::string& out) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+      return ReadResult::kData;
+    }
+    if (n < 0 && errno == EINTR) {
+      ThrowIfStopRequested();
+      continue;
+    }
+    // End of input, or an error such as EIO: the terminal has gone.
+    return ReadResult::kGone;
+  }
+}
+
+void Tty::DiscardInput() {
+  while (tcflush(in_fd_, TCIFLUSH) != 0 && errno == EINTR) ThrowIfStopRequested();
+}
+
+std::optional<TerminalSize> Tty::Size() const {
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{ws.ws_row, ws.ws_col};
+}
+
+std::uint8_t Tty::Erase() const {
+  const cc_t erase = cooked_.c_cc[VERASE];
+  return erase == _POSIX_VDISABLE ? 127 : static_cast<std::uint8_t>(erase);
+}
+
+}  // namespace dyelist

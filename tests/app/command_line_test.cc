@@ -1,0 +1,203 @@
+#include "app/command_line.hh"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/batch_conversion.hh"
+#include "app/steps.hh"
+#include "colouriser/sample_directory.hh"
+#include "support/fake_devices.hh"
+#include "support/fake_files.hh"
+#include "support/temp_dir.hh"
+
+namespace dyelist {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::TempDir;
+using namespace testing::sample;
+
+TEST(ParseCommandLine, ReadsEveryForm) {
+  const struct {
+    std::vector<std::string_view> args;
+    OutputMode mode;
+    std::string output, source;
+  } cases[] = {
+      {{"--ansi", "OUT.ANS"}, OutputMode::kAnsi, "OUT.ANS", "WC.ASC"},
+      {{"--wildcat=OUT.BBS"}, OutputMode::kWildcat, "OUT.BBS", "WC.ASC"},
+      {{"--source", "dir/MAY.ASC", "--ansi", "A"}, OutputMode::kAnsi, "A", "dir/MAY.ASC"},
+      {{"--wildcat", "B", "--source=JUNE.ASC"}, OutputMode::kWildcat, "B", "JUNE.ASC"},
+      {{"--ansi="}, OutputMode::kAnsi, "", "WC.ASC"},  // the file layer refuses the empty name
+  };
+  for (const auto& c : cases) {
+    const CommandLineRequest parsed = ParseCommandLine(c.args);
+    const auto* request = std::get_if<BatchRequest>(&parsed);
+    ASSERT_NE(request, nullptr) << c.args[0];
+    EXPECT_EQ(request->mode, c.mode);
+    EXPECT_EQ(request->output, c.output);
+    EXPECT_EQ(request->source, c.source);
+  }
+}
+
+struct Printed {
+  int status;
+  std::string out, err;
+};
+
+Printed RunWith(std::vector<std::string_view> args) {
+  std::ostringstream out, err;
+  const int status = RunCommandLine(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(RunCommandLine, HelpVersionAndWrongUsage) {
+  const struct {
+    std::vector<std::string_view> args;
+    int status;
+    std::string out_starts, err_starts;
+  } cases[] = {
+      {{"--help"}, 0, "usage: dyelist", ""},
+      {{"-h"}, 0, "usage: dyelist", ""},
+      {{"--ansi", "X", "--help"}, 0, "usage: dyelist", ""},
+      {{"--version"}, 0, "dyelist 1.10\n", ""},
+      {{"--colour"}, 2, "", "dyelist: unknown argument '--colour'\nusage: dyelist"},
+      {{"OUT.ANS"}, 2, "", "dyelist: unknown argument 'OUT.ANS'\nusage: dyelist"},
+      {{"--ansi"}, 2, "", "dyelist: --ansi needs a file name\nusage: dyelist"},
+      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT or --wildcat OUTPUT\n"},
+      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
+      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
+      {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
+  };
+  for (const auto& c : cases) {
+    const Printed printed = RunWith(c.args);
+    EXPECT_EQ(printed.status, c.status) << c.args[0];
+    EXPECT_TRUE(printed.out.starts_with(c.out_starts)) << c.args[0] << ": " << printed.out;
+    EXPECT_TRUE(printed.err.starts_with(c.err_starts)) << c.args[0] << ": " << printed.err;
+    if (c.out_starts.empty()) {
+      EXPECT_EQ(printed.out, "") << c.args[0];
+    }
+    if (c.err_starts.empty()) {
+      EXPECT_EQ(printed.err, "") << c.args[0];
+    }
+  }
+}
+
+struct Batch {
+  TempDir dir;
+  FaultyFileSystem fs{dir.path()};
+  std::ostringstream out, err;
+
+  int Run(OutputMode mode, std::string output, std::string source = "WC.ASC") {
+    return RunBatchConversion(BatchRequest{mode, std::move(output), std::move(source)}, out, err,
+                              fs);
+  }
+};
+
+TEST(BatchConversion, WritesTheColourFileAndCountsListings) {
+  const struct {
+    OutputMode mode;
+    const Lines& expected;
+  } cases[] = {{OutputMode::kAnsi, kSampleAnsi}, {OutputMode::kWildcat, kSampleWildcat}};
+  for (const auto& c : cases) {
+    Batch batch;
+    batch.dir.Write("MAY.ASC", Joined(kSample));
+    EXPECT_EQ(batch.Run(c.mode, "OUT.TXT", "MAY.ASC"), 0);
+    EXPECT_EQ(batch.out.str(), "OUT.TXT: 2 listings\n");
+    EXPECT_EQ(batch.err.str(), "");
+    EXPECT_EQ(batch.dir.Read("OUT.TXT"), Joined(c.expected));
+  }
+}
+
+TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
+  std::ifstream in(DYELIST_SAMPLE_DIRECTORY, std::ios::binary);
+  const std::string sample{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(sample.empty());
+  for (int item : {1, 2}) {
+    testing::TestRig rig;
+    rig.dir.Write("WC.ASC", sample);
+    if (item == 2) rig.terminal.PressExtended(scan::kDown);
+    rig.terminal.Type("\rSCREEN.OUT\r");
+    rig.terminal.TypeLater("x");  // ends the completion screen's wait
+    rig.Run(Step::To(StartUp));
+    ASSERT_EQ(rig.tones.tunes.size(), 1U) << "the interactive run did not complete";
+
+    Batch batch;
+    batch.dir.Write("WC.ASC", sample);
+    EXPECT_EQ(batch.Run(item == 1 ? OutputMode::kAnsi : OutputMode::kWildcat, "BATCH.OUT"), 0);
+    EXPECT_EQ(batch.out.str(), "BATCH.OUT: 36 listings\n");
+    EXPECT_EQ(batch.dir.Read("BATCH.OUT"), rig.dir.Read("SCREEN.OUT")) << "item " << item;
+  }
+}
+
+TEST(BatchConversion, FailuresAndTheirStatus) {
+  const std::string no_title = "PREAMBLE\r\n                 Panterrestri\r\nMORE\r\n";
+  Lines one_record = kSample;
+  one_record.erase(one_record.begin() + 11, one_record.begin() + 14);
+  const struct {
+    const char* name;
+    std::optional<std::string> source;  // WC.ASC; nothing: none
+    std::string output;
+    int status;
+    std::string err_starts;
+    std::string out;
+    std::optional<std::string> output_holds;
+  } cases[] = {
+      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: File not found\n", "", std::nullopt},
+      {"output is the source", Joined(kSample), "WC.ASC", 1, "dyelist: File already open\n", "",
+       Joined(kSample)},
+      {"empty output name", Joined(kSample), "", 1, "dyelist: Bad file name or number\n", "",
+       std::nullopt},
+      {"name without code page 437 characters", Joined(kSample), "\xE6\x97\xA5.ANS", 1,
+       "dyelist: Bad file name\n", "", std::nullopt},
+      {"missing folder", Joined(kSample), "NOWHERE/OUT.ANS", 1, "dyelist: Path not found\n", "",
+       std::nullopt},
+      {"no title line", no_title, "OUT.ANS", 2,
+       "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS holds "
+       "only the header line\n",
+       "", "\x1b[2J\x1b[1;33;40m\r\n"},
+      {"no trailer", Joined(Lines(kSample.begin(), kSample.begin() + 19)), "OUT.ANS", 1,
+       "dyelist: Input past end of file\n", "",
+       Joined(Lines(kSampleAnsi.begin(), kSampleAnsi.begin() + 18))},
+      {"one listing", Joined(one_record), "OUT.ANS", 0, "", "OUT.ANS: 1 listing\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Batch batch;
+    if (c.source) batch.dir.Write("WC.ASC", *c.source);
+    EXPECT_EQ(batch.Run(OutputMode::kAnsi, c.output), c.status) << c.name;
+    EXPECT_EQ(batch.err.str(), c.err_starts) << c.name;
+    EXPECT_EQ(batch.out.str(), c.out) << c.name;
+    if (c.output_holds) {
+      EXPECT_EQ(batch.dir.Read(c.output), *c.output_holds) << c.name;
+    }
+  }
+}
+
+TEST(BatchConversion, FullDiskKeepsWhatWasWritten) {
+  Batch batch;
+  batch.fs.write = {.at_call = 2, .error = ENOSPC};
+  Lines big = kSample;  // enough lines for three blocks of output
+  for (int i = 0; i < 40; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
+  batch.dir.Write("WC.ASC", Joined(big));
+  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 1);
+  EXPECT_EQ(batch.err.str(), "dyelist: Disk full\n");
+  EXPECT_EQ(batch.out.str(), "");
+  EXPECT_EQ(batch.dir.Read("OUT.ANS").size(), 512U) << "the block before the failing one";
+}
+
+TEST(BatchConversion, NamesFromTheCommandLineAreTheFileSystemsOwn) {
+  Batch batch;
+  batch.dir.Write("MAI \xC3\xA9t\xC3\xA9.ASC", Joined(kSample));  // UTF-8, as a shell passes it
+  EXPECT_EQ(batch.Run(OutputMode::kWildcat, "\xC3\x89T\xC3\x89.BBS", "MAI \xC3\xA9t\xC3\xA9.ASC"),
+            0)
+      << batch.err.str();
+  EXPECT_EQ(batch.dir.Read("\xC3\x89T\xC3\x89.BBS"), Joined(kSampleWildcat));
+}
+
+}  // namespace
+}  // namespace dyelist

@@ -1,0 +1,158 @@
+// The terminal front end on a pseudo-terminal inside the test: frames, keys, the frame rate and
+// a terminal that goes away.
+
+#include "host/terminal_ui.hh"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "console/program_exit.hh"
+#include "host/stop_signal.hh"
+#include "render_check.hh"
+#include "virtual_terminal.hh"
+
+namespace dyelist {
+namespace {
+
+// A pty whose far end the test holds, with a thread that reads everything written to it.
+class Pty {
+ public:
+  Pty() {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("pty");
+    reader_ = std::thread([this] {
+      char buffer[8192];
+      pollfd pfd{master_, POLLIN, 0};
+      while (!stop_) {
+        if (::poll(&pfd, 1, 20) <= 0) continue;
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        std::lock_guard lock(mutex_);
+        output_.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~Pty() {
+    stop_ = true;
+    reader_.join();
+    ::close(master_);
+    ::close(slave_);
+  }
+  int slave() const { return slave_; }
+  void Type(std::string_view bytes) const {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What has arrived once nothing more came for a moment.
+  std::string Output() {
+    std::size_t size = 0;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::lock_guard lock(mutex_);
+      if (output_.size() == size) return output_;
+      size = output_.size();
+    }
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+  std::thread reader_;
+};
+
+constexpr TerminalProfile kProfile{ColourDepth::kTrueColour};
+
+std::size_t Count(std::string_view haystack, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(TerminalUi, BusyFramesAreDrawnAtABoundedRate) {
+  Pty pty;
+  Screen screen;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+    for (int i = 0; i < 20'000; ++i) {
+      screen.MoveCursor(5, 5);
+      screen.WriteChar(static_cast<std::uint8_t>('A' + i % 26));
+      ui.Present(screen, /*urgent=*/false);
+    }
+    screen.MoveCursor(5, 5);
+    screen.WriteChar('!');
+    ui.Present(screen, /*urgent=*/true);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string out = pty.Output();
+  const std::size_t frames = Count(out, "\x1b[5;5H");
+  EXPECT_LE(static_cast<double>(frames), seconds * 60 + 3) << "in " << seconds << " s";
+  e2e::VirtualTerminal vt(25, 80);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Cell(5, 5).code, '!') << "the urgent frame shows the latest screen";
+}
+
+TEST(TerminalUi, UnchangedScreenIsNotSentAgain) {
+  Pty pty;
+  Screen screen;
+  std::size_t first = 0;
+  {
+    TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+    ui.Present(screen, true);
+    first = pty.Output().size();
+    for (int i = 0; i < 100; ++i) ui.Present(screen, true);
+    EXPECT_EQ(pty.Output().size(), first);
+  }
+}
+
+TEST(TerminalUi, ReadsKeysWithTheEscTimeout) {
+  Pty pty;
+  TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+  EXPECT_EQ(ui.ReadKey(0), std::nullopt);
+  pty.Type("\x1b[Bq");
+  EXPECT_EQ(ui.ReadKey(1000), Key::Extended(scan::kDown));
+  EXPECT_EQ(ui.ReadKey(0), Key::Char('q'));
+  pty.Type("\x1b");
+  EXPECT_EQ(ui.ReadKey(50), std::nullopt) << "Esc may still be the start of a sequence";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ui.ReadKey(-1), Key::Char(chr::kEsc));
+  // The wait counts from the Esc, of which 50 ms have gone already.
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs - 60));
+}
+
+TEST(TerminalUiDeathTest, TerminalGoneEndsTheRunAsAHangUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(2);
+    TerminalUi ui(slave, slave, kProfile);
+    ::close(master);
+    try {
+      ui.ReadKey(-1);
+    } catch (const ProgramExit& exit) {
+      std::_Exit(exit.status == 128 + SIGHUP && StopSignal() == SIGHUP ? 42 : 3);
+    }
+    std::_Exit(4);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(42), "");
+}
+
+}  // namespace
+}  // namespace dyelist
