@@ -1,7 +1,7 @@
 #include "console/cp437.hh"
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 namespace dyelist {
 namespace {

@@ -9,6 +9,85 @@ namespace {
 constexpr std::uint8_t kCtrlB = 2, kCtrlE = 5, kCtrlF = 6, kCtrlK = 11, kCtrlN = 14, kCtrlR = 18,
                        kCtrlU = 21;
 
+constexpr Key X(std::uint8_t scan) {
+  return Key::Extended(scan);
+}
+constexpr Key C(std::uint8_t code) {
+  return Key::Char(code);
+}
+
+enum class EditAction {
+  kType,
+  kEnter,
+  kBackspace,
+  kDelete,
+  kTab,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kWordLeft,
+  kWordRight,
+  kErase,
+  kEraseToEnd,
+  kToggleInsert,
+  kIgnore,
+  kRefuse,  // the bell, and the entry stays as it is
+};
+
+// Control keys that stand for a PC key.
+struct Alias {
+  Key typed;
+  Key means;
+};
+constexpr Alias kAliases[] = {
+    {C(kCtrlK), X(scan::kHome)},      {C(kCtrlN), X(scan::kEnd)}, {C(kCtrlB), X(scan::kCtrlLeft)},
+    {C(kCtrlF), X(scan::kCtrlRight)}, {C(kCtrlU), C(chr::kEsc)},  {C(kCtrlE), X(scan::kCtrlEnd)},
+    {C(kCtrlR), X(scan::kIns)},
+};
+
+// The editing keys: what each does, and whether it switches back to overwrite mode.
+struct EditRule {
+  Key key;
+  EditAction action;
+  bool to_overwrite;
+};
+constexpr EditRule kEditRules[] = {
+    {C(chr::kEnter), EditAction::kEnter, true},
+    {C(chr::kBackspace), EditAction::kBackspace, false},
+    {X(scan::kDel), EditAction::kDelete, false},
+    {X(scan::kLeft), EditAction::kLeft, true},
+    {X(scan::kRight), EditAction::kRight, true},
+    {X(scan::kHome), EditAction::kHome, true},
+    {X(scan::kEnd), EditAction::kEnd, true},
+    {X(scan::kCtrlLeft), EditAction::kWordLeft, true},
+    {X(scan::kCtrlRight), EditAction::kWordRight, true},
+    {C(chr::kEsc), EditAction::kErase, true},
+    {X(scan::kCtrlEnd), EditAction::kEraseToEnd, true},
+    {X(scan::kIns), EditAction::kToggleInsert, false},
+    {C(chr::kTab), EditAction::kTab, false},
+    {C(chr::kCtrlEnter), EditAction::kIgnore, false},
+    {X(scan::kF11), EditAction::kIgnore, false},
+    {X(scan::kF12), EditAction::kIgnore, false},
+};
+
+// The rule for `key`: a character key types itself; F1-F10 (whose soft key text, if any, the
+// keyboard has typed already) and other control characters are ignored; any other cursor or
+// function key is refused.
+EditRule RuleFor(Key key) {
+  for (const Alias& alias : kAliases) {
+    if (alias.typed == key) key = alias.means;
+  }
+  for (const EditRule& rule : kEditRules) {
+    if (rule.key == key) return rule;
+  }
+  if (!key.IsExtended()) {
+    return {key, key.code >= 32 ? EditAction::kType : EditAction::kIgnore, false};
+  }
+  if (key.scan >= scan::kF1 && key.scan <= scan::kF10) return {key, EditAction::kIgnore, false};
+  return {key, EditAction::kRefuse, false};
+}
+
 bool IsWordChar(std::uint8_t c) {
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
   // The accented letters of code page 437.
@@ -83,64 +162,33 @@ std::string LineEditor::Edit() {
 }
 
 void LineEditor::Handle(Key key) {
+  const EditRule rule = RuleFor(key);
   const std::size_t length = entry_.size();
-  auto to_overwrite = [this] { insert_ = false; };
-  if (!key.IsExtended()) {
-    switch (key.code) {
-      case chr::kEnter:
-        to_overwrite();
-        done_ = true;
-        return;
-      case chr::kBackspace:
-        if (cursor_ > 0) {
-          entry_.erase(--cursor_, 1);
-        } else if (length > 0) {
-          entry_.erase(0, 1);
-        }
-        break;
-      case chr::kTab:
-        do Type(' ');
-        while (cursor_ % 8 != 0 && entry_.size() < kMaxEntry);
-        break;
-      case chr::kEsc:
-      case kCtrlU:
-        entry_.clear();
-        cursor_ = 0;
-        to_overwrite();
-        break;
-      case kCtrlK:
-        cursor_ = 0;
-        to_overwrite();
-        break;
-      case kCtrlN:
-        cursor_ = length;
-        to_overwrite();
-        break;
-      case kCtrlB:
-        Handle(Key::Extended(scan::kCtrlLeft));
-        return;
-      case kCtrlF:
-        Handle(Key::Extended(scan::kCtrlRight));
-        return;
-      case kCtrlE:
-        Handle(Key::Extended(scan::kCtrlEnd));
-        return;
-      case kCtrlR:
-        Handle(Key::Extended(scan::kIns));
-        return;
-      default:
-        if (key.code >= 32) Type(key.code);
-        // Ctrl+Enter and the other control characters are ignored.
-        return Echo();
-    }
-    return Echo();
-  }
-  switch (key.scan) {
-    case scan::kLeft:
-      if (cursor_ > 0) --cursor_;
-      to_overwrite();
+  switch (rule.action) {
+    case EditAction::kType:
+      Type(key.code);
       break;
-    case scan::kRight:
+    case EditAction::kEnter:
+      done_ = true;
+      break;
+    case EditAction::kBackspace:
+      if (cursor_ > 0) {
+        entry_.erase(--cursor_, 1);
+      } else if (length > 0) {
+        entry_.erase(0, 1);
+      }
+      break;
+    case EditAction::kDelete:
+      if (cursor_ < length) entry_.erase(cursor_, 1);
+      break;
+    case EditAction::kTab:
+      do Type(' ');
+      while (cursor_ % 8 != 0 && entry_.size() < kMaxEntry);
+      break;
+    case EditAction::kLeft:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case EditAction::kRight:
       if (cursor_ < length) {
         ++cursor_;
       } else if (length < kMaxEntry) {
@@ -149,45 +197,39 @@ void LineEditor::Handle(Key key) {
       } else {
         screen_.WriteChar(chr::kBell);
       }
-      to_overwrite();
       break;
-    case scan::kHome:
+    case EditAction::kHome:
       cursor_ = 0;
-      to_overwrite();
       break;
-    case scan::kEnd:
+    case EditAction::kEnd:
       cursor_ = length;
-      to_overwrite();
       break;
-    case scan::kCtrlLeft:
+    case EditAction::kWordLeft:
       while (cursor_ > 0 && !IsWordChar(static_cast<std::uint8_t>(entry_[cursor_ - 1]))) --cursor_;
       while (cursor_ > 0 && IsWordChar(static_cast<std::uint8_t>(entry_[cursor_ - 1]))) --cursor_;
-      to_overwrite();
       break;
-    case scan::kCtrlRight:
+    case EditAction::kWordRight:
       while (cursor_ < length && IsWordChar(static_cast<std::uint8_t>(entry_[cursor_]))) ++cursor_;
       while (cursor_ < length && !IsWordChar(static_cast<std::uint8_t>(entry_[cursor_]))) ++cursor_;
-      to_overwrite();
       break;
-    case scan::kDel:
-      if (cursor_ < length) entry_.erase(cursor_, 1);
+    case EditAction::kErase:
+      entry_.clear();
+      cursor_ = 0;
       break;
-    case scan::kCtrlEnd:
+    case EditAction::kEraseToEnd:
       entry_.erase(cursor_);
-      to_overwrite();
       break;
-    case scan::kIns:
+    case EditAction::kToggleInsert:
       insert_ = !insert_;
       break;
-    case scan::kF11:
-    case scan::kF12:
+    case EditAction::kIgnore:
       return;
-    default:
-      if (key.scan >= scan::kF1 && key.scan <= scan::kF10) return;
+    case EditAction::kRefuse:
       screen_.WriteChar(chr::kBell);
       return;
   }
-  Echo();
+  if (rule.to_overwrite) insert_ = false;
+  if (!done_) Echo();
 }
 
 void LineEditor::Type(std::uint8_t c) {

@@ -45,8 +45,7 @@ Utf8Char DecodeUtf8(std::string_view in) {
   for (std::size_t i = 1; i < form->length; ++i) {
     if (i == in.size()) return {Utf8Char::Status::kIncomplete, 0, 0};
     const auto b = static_cast<std::uint8_t>(in[i]);
-    const bool fits =
-        i == 1 ? b >= form->second_min && b <= form->second_max : (b & 0xC0) == 0x80;
+    const bool fits = i == 1 ? b >= form->second_min && b <= form->second_max : (b & 0xC0) == 0x80;
     // The bytes before a misfit are skipped; the misfit may start the next character.
     if (!fits) return {Utf8Char::Status::kInvalid, 0, i};
     cp = (cp << 6) | (b & 0x3Fu);
