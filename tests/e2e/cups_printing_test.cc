@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,10 @@ struct SpoolerFailure {
   const char* queue;
   const char* says;  // part of what lp writes on its standard error
 };
+
+void PrintTo(const SpoolerFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CupsSpoolerFailure : public CupsPrinting,
                            public ::testing::WithParamInterface<SpoolerFailure> {};
