@@ -53,7 +53,7 @@ dpkg-deb --field "$deb" Version Depends
 lintian_out=$(lintian --info "$changes" 2>&1 | grep -v 'running with root privileges' || true)
 echo "lintian $(lintian --print-version):"
 if [ -n "$lintian_out" ]; then echo "$lintian_out" | sed 's/^/  /'; else echo "  (no tags)"; fi
-if echo "$lintian_out" | grep -qE '^[EW]: '; then
+if grep -qE '^[EW]: ' <<<"$lintian_out"; then
   fail "lintian reports errors or warnings"
 fi
 
@@ -76,12 +76,15 @@ if [ ! -f "$page" ]; then
 fi
 [ -f "$page" ] || fail "the package holds no compressed manual page"
 manual=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-echo "$manual" | grep -q 'BATCH MODE' || fail "manual page unreadable"
-echo "$manual" | tail -n 1 | grep -q "dyelist $version" || fail "the manual page does not name dyelist $version"
+# (Here-strings, not pipes into grep -q: under pipefail a writer cut short by grep fails the test.)
+grep -q 'BATCH MODE' <<<"$manual" || fail "manual page unreadable"
+grep -q "dyelist $version" <<<"${manual##*$'\n'}" || fail "the manual page does not name dyelist $version"
 if [ -f /usr/share/man/man1/dyelist.1.gz ]; then
-  MANWIDTH=80 man dyelist | head -n 3
+  installed_manual=$(MANWIDTH=80 man dyelist 2>/dev/null)
+  sed -n '1,3p' <<<"$installed_manual"
 fi
-dpkg-deb --contents "$deb" | grep -q './usr/share/doc/dyelist/examples/WC.ASC$' ||
+contents=$(dpkg-deb --contents "$deb")
+grep -q './usr/share/doc/dyelist/examples/WC.ASC$' <<<"$contents" ||
   fail "the sample directory is not under /usr/share/doc/dyelist/examples"
 
 # Debian 12's compiler adds no control-flow protection, so that check is left out.
