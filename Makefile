@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` are the README's two commands.
-.PHONY: all deps build run test test-default test-asan bench fuzz package-check pictures format clean
+.PHONY: all deps build run test test-default test-asan test-release bench fuzz package-check pictures format clean
 
 all: build
 
@@ -13,7 +13,8 @@ build: deps
 run: build
 	@scripts/run-sample.sh build/default/src/dyelist
 
-test: deps test-default test-asan
+# Debug, then ASan + UBSan, then Release (-O3): an optimiser-only fault or warning is seen too.
+test: deps test-default test-asan test-release
 
 test-default:
 	cmake --preset default >/dev/null
@@ -25,6 +26,11 @@ test-asan:
 	cmake --build --preset asan
 	ctest --preset asan
 
+test-release:
+	cmake --preset release-tests >/dev/null
+	cmake --build --preset release-tests
+	ctest --preset release-tests
+
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release
@@ -35,7 +41,7 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# Builds the Debian package, installs it, runs it and reads its manual page.
+# Builds the Debian package with dpkg-buildpackage, runs lintian, installs, runs and removes it.
 package-check: deps
 	scripts/check-package.sh
 

@@ -9,6 +9,10 @@ packages=(
   libvterm-dev libasound2-dev
   tmux time man-db
   clang libclang-rt-14-dev
+  # the CUPS test: cupsd, lp and lpadmin, and the socket backend (in cups, not cups-daemon)
+  cups cups-daemon cups-client
+  # make package-check: dpkg-buildpackage, lintian, hardening-check
+  build-essential dpkg-dev debhelper lintian devscripts
 )
 
 missing=()

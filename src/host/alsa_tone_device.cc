@@ -1,5 +1,8 @@
 #include "host/alsa_tone_device.hh"
 
+// Built only with ALSA's development files; otherwise sound_device.cc plays nothing.
+#if DYELIST_HAVE_ALSA
+
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -124,3 +127,5 @@ void AlsaToneDevice::Play(const std::vector<Note>& notes) {
 }
 
 }  // namespace dyelist
+
+#endif  // DYELIST_HAVE_ALSA

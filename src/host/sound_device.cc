@@ -9,7 +9,12 @@
 #include <thread>
 
 #include "console/tune.hh"
+#ifndef DYELIST_HAVE_ALSA
+#error "DYELIST_HAVE_ALSA (0 or 1) must be defined by the build"
+#endif
+#if DYELIST_HAVE_ALSA
 #include "host/alsa_tone_device.hh"
+#endif
 
 namespace dyelist {
 namespace {
@@ -52,7 +57,12 @@ std::unique_ptr<ToneDevice> MakeSoundDevice() {
   const std::optional<std::string> pcm =
       ChooseSoundOutput([](const char* name) { return std::getenv(name); });
   if (!pcm) return std::make_unique<SilentToneDevice>();
+#if DYELIST_HAVE_ALSA
   return std::make_unique<AlsaToneDevice>(*pcm);
+#else
+  // Built without ALSA: the tune is waited for all the same.
+  return std::make_unique<SilentToneDevice>();
+#endif
 }
 
 }  // namespace dyelist

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
+#include "order_form_steps.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
 
@@ -14,47 +14,6 @@ namespace {
 
 using testing::ExampleForm;
 using testing::kExampleListing;
-
-constexpr const char kDown[] = "\x1b[B";
-constexpr const char kF10[] = "\x1b[21~";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Waits for `text` on `row`; a failure shows the screen.
-bool WaitForText(PtySession& s, int row, std::string_view text) {
-  const bool shown =
-      s.WaitFor([row, text](const VirtualTerminal& t) { return t.RowContains(row, text); }, 10000);
-  EXPECT_TRUE(shown) << "waiting for \"" << text << "\" on row " << row << "\n"
-                     << s.screen().Dump();
-  return shown;
-}
-
-// From the main menu to the first question, by `route`.
-bool OpenTheForm(PtySession& s, const std::string& route) {
-  if (!WaitForText(s, 12, "MAKE ANSI COLOR FILE")) return false;
-  s.Write(std::string(kDown) + kDown + "\r");
-  if (!WaitForText(s, 17, "Your choice please ->")) return false;
-  s.Write(route + "\r");
-  if (!WaitForText(s, 23, "TO CONTINUE PRESS")) return false;
-  s.Write("\r");
-  return WaitForText(s, 3, "Enter the name of your BBS");
-}
-
-// Answers every question and both pauses, up to the print question.
-bool FillInAndPreview(PtySession& s, const OrderForm& form) {
-  std::string keys;
-  for (const std::string& answer : testing::AnswersInOrder(form)) keys += answer + "\r";
-  // Nothing drops keys before the pause after the last question: type it all ahead.
-  s.Write(keys + "\r");
-  if (!WaitForText(s, 11, "look like in COLOR")) return false;
-  s.Write("\r");
-  return WaitForText(s, 19, "Do you wish to PRINT your order (Y/n)?");
-}
 
 TEST(OrderFormRun, UploadRouteWritesTheOrderFile) {
   PtySession s;

@@ -1,0 +1,30 @@
+#pragma once
+// Steps through the order form of the real binary on a pseudo-terminal, for the end-to-end tests
+// that fill it in: each waits for its screen, and a screen that does not come is a test failure
+// that shows what the terminal holds.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "orderform/order_form.hh"
+#include "pty_session.hh"
+
+namespace dyelist::e2e {
+
+inline constexpr char kDown[] = "\x1b[B";
+inline constexpr char kF10[] = "\x1b[21~";
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+// Waits for `text` on `row`, or anywhere on the screen when `row` is 0.
+bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms = 10000);
+
+// From the main menu to the first question, by `route`.
+bool OpenTheForm(PtySession& s, const std::string& route);
+
+// Answers every question and both pauses, up to the print question.
+bool FillInAndPreview(PtySession& s, const OrderForm& form);
+
+}  // namespace dyelist::e2e
