@@ -40,10 +40,13 @@ void AnsiTerminal::Feed(std::string_view bytes) {
         break;
       case State::kSequence:
         if (code >= '0' && code <= '9') {
-          int& p = parameters_[static_cast<std::size_t>(parameter_count_ - 1)];
-          p = std::min(p * 10 + (code - '0'), kLargestParameter);
+          // Parameters past the last that is kept are read and dropped.
+          if (parameter_count_ <= kMostParameters) {
+            int& p = parameters_[static_cast<std::size_t>(parameter_count_ - 1)];
+            p = std::min(p * 10 + (code - '0'), kLargestParameter);
+          }
         } else if (code == ';') {
-          if (parameter_count_ < kMostParameters) ++parameter_count_;
+          if (parameter_count_ <= kMostParameters) ++parameter_count_;
         } else if (code >= 0x40 && code <= 0x7E) {
           state_ = State::kText;
           Sequence(code);
@@ -117,7 +120,7 @@ void AnsiTerminal::Sequence(std::uint8_t final_byte) {
 }
 
 void AnsiTerminal::Colours() {
-  for (int i = 0; i < parameter_count_; ++i) {
+  for (int i = 0; i < std::min(parameter_count_, kMostParameters); ++i) {
     const int p = parameters_[static_cast<std::size_t>(i)];
     if (p == 0) {
       foreground_ = 7;

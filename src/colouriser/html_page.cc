@@ -131,16 +131,19 @@ void HtmlPageChannel::CloseRun() {
   if (open_foreground_ < 0) return;
   html_ += "</span>";
   open_foreground_ = -1;
+  open_background_ = 0;
 }
 
 void HtmlPageChannel::Row(std::span<const AnsiCell> cells) {
   html_.clear();
   for (const AnsiCell& cell : cells) {
-    const bool shows_colour = !(IsBlank(cell.code) && cell.background == 0);
-    if (shows_colour &&
-        (cell.foreground != open_foreground_ || cell.background != open_background_)) {
-      CloseRun();
-      OpenRun(cell);
+    if (!(IsBlank(cell.code) && cell.background == 0)) {
+      if (cell.foreground != open_foreground_ || cell.background != open_background_) {
+        CloseRun();
+        OpenRun(cell);
+      }
+    } else if (open_background_ != 0) {
+      CloseRun();  // a blank on black shows no colour, but the open run's background
     }
     html_ += kGlyphHtml[cell.code];
   }
