@@ -21,8 +21,25 @@ constexpr int kLargestParameter = 9999;
 }  // namespace
 
 void AnsiTerminal::Feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    const auto code = static_cast<std::uint8_t>(c);
+  const std::size_t size = bytes.size();
+  for (std::size_t i = 0; i < size;) {
+    const auto code = static_cast<std::uint8_t>(bytes[i]);
+    if (state_ == State::kText && code >= ' ') {
+      // A run of glyphs goes straight into the row's cells, as far as the row has room.
+      if (column_ == kColumns) EndRow();
+      for (; length_ < column_; ++length_) cells_[static_cast<std::size_t>(length_)] = AnsiCell{};
+      const AnsiCell pen{0, static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_};
+      const std::size_t end = std::min(size, i + static_cast<std::size_t>(kColumns - column_));
+      AnsiCell* cell = &cells_[static_cast<std::size_t>(column_)];
+      const std::size_t start = i;
+      for (; i < end && static_cast<std::uint8_t>(bytes[i]) >= ' '; ++i) {
+        *cell++ = AnsiCell{static_cast<std::uint8_t>(bytes[i]), pen.foreground, pen.background};
+      }
+      column_ += static_cast<int>(i - start);
+      length_ = std::max(length_, column_);
+      continue;
+    }
+    ++i;
     switch (state_) {
       case State::kText:
         Text(code);

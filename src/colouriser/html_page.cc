@@ -1,5 +1,6 @@
 #include "colouriser/html_page.hh"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -20,12 +21,22 @@ constexpr std::size_t kTitleKeyColumn = 18;
 constexpr std::size_t kRowsSearchedForTitle = 25;
 
 // What each code page 437 byte is in the page: its glyph as UTF-8, the three characters that
-// mean something to HTML escaped.
-const std::array<std::string, 256> kGlyphHtml = [] {
-  std::array<std::string, 256> html;
+// mean something to HTML escaped, and whether it shows nothing on black.
+struct GlyphHtml {
+  std::array<char, 7> bytes;
+  std::uint8_t size;
+  bool blank;
+};
+
+bool IsBlank(std::uint8_t code) {
+  return Cp437ToUnicode(code) == U' ' || code == 255;
+}
+
+const std::array<GlyphHtml, 256> kGlyphHtml = [] {
+  std::array<GlyphHtml, 256> table{};
   for (int code = 0; code < 256; ++code) {
-    std::string& text = html[static_cast<std::size_t>(code)];
     const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+    std::string text;
     if (glyph == U'&') {
       text = "&amp;";
     } else if (glyph == U'<') {
@@ -35,13 +46,25 @@ const std::array<std::string, 256> kGlyphHtml = [] {
     } else {
       AppendUtf8(text, glyph);
     }
+    GlyphHtml& entry = table[static_cast<std::size_t>(code)];
+    std::copy(text.begin(), text.end(), entry.bytes.begin());
+    entry.size = static_cast<std::uint8_t>(text.size());
+    entry.blank = IsBlank(static_cast<std::uint8_t>(code));
   }
-  return html;
+  return table;
 }();
 
-bool IsBlank(std::uint8_t code) {
-  return Cp437ToUnicode(code) == U' ' || code == 255;
-}
+// The start tag of a run in each foreground 0-15 on each background 0-7.
+const std::array<std::string, 128> kRunStart = [] {
+  std::array<std::string, 128> tags;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const std::size_t foreground = i % 16;
+    const std::size_t background = i / 16;
+    tags[i] = "<span class=\"c" + std::to_string(foreground) +
+              (background != 0 ? " b" + std::to_string(background) : "") + "\">";
+  }
+  return tags;
+}();
 
 std::optional<std::string> TitleOf(std::span<const AnsiCell> cells) {
   const std::size_t key_at = kTitleKeyColumn - 1;
@@ -116,13 +139,7 @@ void HtmlPageChannel::LineEnd() {
 }
 
 void HtmlPageChannel::OpenRun(const AnsiCell& cell) {
-  html_ += "<span class=\"c";
-  html_ += std::to_string(cell.foreground);
-  if (cell.background != 0) {
-    html_ += " b";
-    html_ += std::to_string(cell.background);
-  }
-  html_ += "\">";
+  html_ += kRunStart[static_cast<std::size_t>(cell.background & 7) * 16 + (cell.foreground & 15u)];
   open_foreground_ = cell.foreground;
   open_background_ = cell.background;
 }
@@ -137,7 +154,8 @@ void HtmlPageChannel::CloseRun() {
 void HtmlPageChannel::Row(std::span<const AnsiCell> cells) {
   html_.clear();
   for (const AnsiCell& cell : cells) {
-    if (!(IsBlank(cell.code) && cell.background == 0)) {
+    const GlyphHtml& glyph = kGlyphHtml[cell.code];
+    if (!glyph.blank || cell.background != 0) {
       if (cell.foreground != open_foreground_ || cell.background != open_background_) {
         CloseRun();
         OpenRun(cell);
@@ -145,7 +163,7 @@ void HtmlPageChannel::Row(std::span<const AnsiCell> cells) {
     } else if (open_background_ != 0) {
       CloseRun();  // a blank on black shows no colour, but the open run's background
     }
-    html_ += kGlyphHtml[cell.code];
+    html_.append(glyph.bytes.data(), glyph.size);
   }
   html_ += '\n';
   if (started_) {

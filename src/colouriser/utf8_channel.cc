@@ -1,5 +1,6 @@
 #include "colouriser/utf8_channel.hh"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -22,23 +23,30 @@ const std::array<std::string, 128> kHighGlyphs = [] {
 }  // namespace
 
 void Utf8Channel::Write(std::string_view text) {
-  encoded_.clear();
-  int column = column_;
-  for (const char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code < 128) {
-      encoded_ += c;
-      if (code == '\r') {
-        column = 1;
-      } else if (code >= ' ' && column < INT_MAX) {
-        ++column;
-      }
-    } else {
-      encoded_ += kHighGlyphs[code - 128u];
-      if (column < INT_MAX) ++column;
-    }
+  // The column: after the last CR, every character from 32 up counts.
+  std::string_view counted = text;
+  if (const std::size_t cr = text.rfind('\r'); cr != std::string_view::npos) {
+    column_ = 1;
+    counted.remove_prefix(cr + 1);
   }
-  column_ = column;
+  long columns = 0;
+  for (const char c : counted) columns += static_cast<std::uint8_t>(c) >= ' ' ? 1 : 0;
+  column_ = static_cast<int>(std::min<long>(column_ + columns, INT_MAX));
+
+  // Most texts are ASCII throughout and go on as they are.
+  const auto is_high = [](char c) { return static_cast<std::uint8_t>(c) >= 128; };
+  const auto first_high = std::find_if(text.begin(), text.end(), is_high);
+  if (first_high == text.end()) {
+    file_.Put(text);
+    return;
+  }
+  encoded_.assign(text.begin(), first_high);
+  for (auto it = first_high; it != text.end();) {
+    encoded_ += kHighGlyphs[static_cast<std::uint8_t>(*it) - 128u];
+    const auto next_high = std::find_if(++it, text.end(), is_high);
+    encoded_.append(it, next_high);
+    it = next_high;
+  }
   file_.Put(encoded_);
 }
 
