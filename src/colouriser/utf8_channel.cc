@@ -51,7 +51,7 @@ void Utf8Channel::Write(std::string_view text) {
 }
 
 void Utf8Channel::LineEnd() {
-  file_.PutLine({});
+  file_.PutLine("");
   column_ = 1;
 }
 
