@@ -7,8 +7,6 @@
 #include <string_view>
 
 #include "colouriser/directory_transform.hh"
-#include "colouriser/html_page.hh"
-#include "colouriser/utf8_channel.hh"
 #include "console/cp437.hh"
 #include "console/device_errors.hh"
 #include "console/files.hh"
@@ -110,18 +108,8 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     const std::string source_name = HostNameOf(request.source, kStatementSource);
     const std::string output_name = HostNameOf(request.output, kStatementColourFile);
     InputFile& source = files.OpenForInput(source_name, kStatementSource);
-    TextChannel& file = files.OpenForOutput(output_name, kStatementColourFile);
-    TransformResult result;
-    if (request.form == OutputForm::kHtmlPage) {
-      HtmlPageChannel page(file);
-      result = TransformDirectory(source, page, codes, listings, [] {});
-      page.Finish();
-    } else if (request.form == OutputForm::kUtf8) {
-      Utf8Channel utf8(file);
-      result = TransformDirectory(source, utf8, codes, listings, [] {});
-    } else {
-      result = TransformDirectory(source, file, codes, listings, [] {});
-    }
+    TextChannel& colour_file = files.OpenForOutput(output_name, kStatementColourFile);
+    const TransformResult result = TransformDirectory(source, colour_file, codes, listings, [] {});
     files.CloseAllFiles();
     if (result == TransformResult::kNoTitleLine) {
       err << "dyelist: " << request.source << " has no title line (\"Panterrestria\" in columns "

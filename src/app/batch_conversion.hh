@@ -11,15 +11,10 @@ namespace dyelist {
 
 class FileSystem;
 
-// What the output is: the colour file itself, the same in UTF-8, or the web page of what the
-// ANSI colour file shows.
-enum class OutputForm { kCodePage437, kUtf8, kHtmlPage };
-
 struct BatchRequest {
   OutputMode mode = OutputMode::kAnsi;
   std::string output;             // the colour file
   std::string source = "WC.ASC";  // the directory
-  OutputForm form = OutputForm::kCodePage437;
 };
 
 // Converts `request.source` into `request.output` and prints "OUTPUT: N listings" on `out`.

@@ -18,19 +18,13 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
-    "usage: dyelist                                          the full-screen program\n"
-    "       dyelist --ansi OUTPUT [--utf8] [--source FILE]   convert without the screen\n"
-    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE]\n"
-    "       dyelist --html OUTPUT [--source FILE]\n"
+    "usage: dyelist                                   the full-screen program\n"
+    "       dyelist --ansi OUTPUT [--source FILE]     convert without the screen\n"
+    "       dyelist --wildcat OUTPUT [--source FILE]\n"
     "\n"
-    "Converts the BBS directory into a colour file, as menu items 1 and 2 do, or into a\n"
-    "web page of it.\n"
+    "Converts the BBS directory into a colour file, as menu items 1 and 2 do.\n"
     "  --ansi OUTPUT     write OUTPUT with ANSI colour codes\n"
     "  --wildcat OUTPUT  write OUTPUT with Wildcat! colour codes (@0F@ and so on)\n"
-    "  --utf8            write the colour file's text as UTF-8 instead of code page 437,\n"
-    "                    for terminals that expect UTF-8\n"
-    "  --html OUTPUT     write OUTPUT as one self-contained HTML page (UTF-8) that shows\n"
-    "                    what the ANSI colour file shows on a PC, in its colours\n"
     "  --source FILE     read FILE instead of WC.ASC in the current directory\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
@@ -44,13 +38,11 @@ constexpr std::string_view kUsage =
 // The options that take a value, and where the value goes.
 struct ValueOption {
   std::string_view name;
-  std::optional<OutputMode> mode;  // set for the options that choose the output
-  bool html = false;
+  std::optional<OutputMode> mode;  // set for the options that choose the flavour
 };
 constexpr ValueOption kValueOptions[] = {
     {"--ansi", OutputMode::kAnsi},
     {"--wildcat", OutputMode::kWildcat},
-    {"--html", OutputMode::kAnsi, true},
     {"--source", std::nullopt},
 };
 
@@ -66,14 +58,8 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
   BatchRequest request;
   std::optional<OutputMode> mode;
   bool source_given = false;
-  bool html = false;
-  bool utf8 = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "--utf8") {
-      utf8 = true;
-      continue;
-    }
     const std::string_view name = arg.substr(0, arg.find('='));
     const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
                                      [&](const ValueOption& o) { return o.name == name; });
@@ -89,9 +75,8 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       return WrongUsage{std::string(name) + " needs a file name"};
     }
     if (option->mode) {
-      if (mode) return WrongUsage{"give one of --ansi, --wildcat and --html, once"};
+      if (mode) return WrongUsage{"give one of --ansi and --wildcat, once"};
       mode = option->mode;
-      html = option->html;
       request.output = value;
     } else {
       if (source_given) return WrongUsage{"give --source once"};
@@ -99,10 +84,8 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       request.source = value;
     }
   }
-  if (!mode) return WrongUsage{"give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT"};
-  if (html && utf8) return WrongUsage{"--utf8 goes with --ansi or --wildcat; the page is UTF-8"};
+  if (!mode) return WrongUsage{"give --ansi OUTPUT or --wildcat OUTPUT"};
   request.mode = *mode;
-  request.form = html ? OutputForm::kHtmlPage : utf8 ? OutputForm::kUtf8 : OutputForm::kCodePage437;
   return request;
 }
 

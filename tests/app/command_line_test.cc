@@ -69,9 +69,9 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
       {{"--colour"}, 2, "", "dyelist: unknown argument '--colour'\nusage: dyelist"},
       {{"OUT.ANS"}, 2, "", "dyelist: unknown argument 'OUT.ANS'\nusage: dyelist"},
       {{"--ansi"}, 2, "", "dyelist: --ansi needs a file name\nusage: dyelist"},
-      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
-      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
-      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
+      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT or --wildcat OUTPUT\n"},
+      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
+      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
       {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
   };
   for (const auto& c : cases) {
