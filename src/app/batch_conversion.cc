@@ -1,13 +1,14 @@
 #include "app/batch_conversion.hh"
 
-#include <cerrno>
 #include <csignal>
-#include <optional>
+#include <new>
 #include <ostream>
+#include <string>
 #include <string_view>
 
+#include "app/replacing_file_system.hh"
+#include "colouriser/colour_set.hh"
 #include "colouriser/directory_transform.hh"
-#include "console/cp437.hh"
 #include "console/device_errors.hh"
 #include "console/files.hh"
 #include "console/printer_port.hh"
@@ -33,45 +34,23 @@ std::string_view SignalName(int signo) {
       return "SIGTERM";
     case SIGHUP:
       return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
     default:
       return "a signal";
   }
 }
 
-// The file table takes code page 437 names, as typed on the PC keyboard; a name from the
-// command line is UTF-8, so it is turned back into the characters that stand for it.
-std::optional<std::string> Cp437Name(std::string_view utf8) {
-  std::string name;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
-    char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    if (cp < 0x80) {
-      name.push_back(static_cast<char>(cp));
-      continue;
-    }
-    const std::optional<std::uint8_t> code = UnicodeToCp437(cp);
-    if (!code) return std::nullopt;
-    name.push_back(static_cast<char>(*code));
-  }
-  return name;
+// The output as messages name it.
+std::string Shown(const std::string& output) {
+  return output == kStandardOutputName ? "standard output" : output;
 }
 
-// A name with a character that code page 437 lacks cannot be opened: a bad file name.
-std::string HostNameOf(const std::string& name, int statement) {
-  if (std::optional<std::string> cp437 = Cp437Name(name)) return *cp437;
-  throw DeviceError(std::string(DeviceErrorMessage(EILSEQ, DeviceUse::kOpenInput)), statement);
+// What a run that did not succeed left of its output.
+std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& output,
+                       std::string_view written) {
+  if (outputs.Replacing()) return Shown(output) + " is left as it was";
+  return Shown(output) + " holds " + std::string(written);
 }
 
 }  // namespace
@@ -83,12 +62,13 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs) {
-  // While the run works, a stop signal ends it at the next block, with the colour file completed
-  // up to there; the dispositions found come back afterwards.
+  // While the run works, a stop signal ends it at the next block; the dispositions found come
+  // back afterwards.
   const SignalHandlers signals;
   const SignalStopRequest stop;
+  ReplacingFileSystem outputs(fs);
   NoPrinterPort no_printer;
-  FileTable files(fs, no_printer, stop);
+  FileTable files(outputs, no_printer, stop);
   ColourCodes codes;
   if (request.mode == OutputMode::kAnsi) {
     SelectAnsiSet(codes);
@@ -96,7 +76,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     SelectWildcatSet(codes);
   }
   int listings = 0;
-  // Whatever ends the run, the colour file is completed with what was written.
+  // Whatever ends the run, the output is closed with what was written.
   const auto close_all = [&files] {
     try {
       files.CloseAllFiles();
@@ -104,29 +84,49 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       // The failure that ended the run is the one to report.
     }
   };
+  const auto stopped = [&](int status) {
+    close_all();
+    err << "dyelist: stopped by " << SignalName(StopSignal()) << "; "
+        << LeftBehind(outputs, request.output, "what was written before") << "\n";
+    outputs.Discard();
+    return status;
+  };
   try {
-    const std::string source_name = HostNameOf(request.source, kStatementSource);
-    const std::string output_name = HostNameOf(request.output, kStatementColourFile);
-    InputFile& source = files.OpenForInput(source_name, kStatementSource);
-    TextChannel& colour_file = files.OpenForOutput(output_name, kStatementColourFile);
+    InputFile& source = files.OpenForInput(HostPath{request.source}, kStatementSource);
+    TextChannel& colour_file = files.OpenForOutput(HostPath{request.output}, kStatementColourFile);
     const TransformResult result = TransformDirectory(source, colour_file, codes, listings, [] {});
     files.CloseAllFiles();
     if (result == TransformResult::kNoTitleLine) {
       err << "dyelist: " << request.source << " has no title line (\"Panterrestria\" in columns "
-          << "18-30); " << request.output << " holds only the header line\n";
+          << "18-30); " << LeftBehind(outputs, request.output, "only the header line") << "\n";
+      outputs.Discard();
       return kNoTitleStatus;
     }
+    if (const int error = outputs.Commit(); error != 0) {
+      throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
+                        kStatementColourFile);
+    }
   } catch (const DeviceError& error) {
+    // A failure that a stop request brought about (the end of a pipe that came with it) is the
+    // stop's.
+    if (stop.Requested()) return stopped(128 + stop.Reason());
     close_all();
     err << "dyelist: " << error.Message() << "\n";
+    outputs.Discard();
     return 1;
   } catch (const ProgramExit& exit) {
+    return stopped(exit.status);
+  } catch (const std::bad_alloc&) {
     close_all();
-    err << "dyelist: stopped by " << SignalName(StopSignal()) << "; " << request.output
-        << " holds what was written before\n";
-    return exit.status;
+    err << "dyelist: Out of memory; " << LeftBehind(outputs, request.output, "what was written")
+        << "\n";
+    outputs.Discard();
+    return 1;
   }
-  out << request.output << ": " << listings << (listings == 1 ? " listing" : " listings") << "\n";
+  // A colour file on standard output keeps it to itself.
+  std::ostream& summary = outputs.WroteToStandardOutput() ? err : out;
+  summary << Shown(request.output) << ": " << listings << (listings == 1 ? " listing" : " listings")
+          << "\n";
   return 0;
 }
 

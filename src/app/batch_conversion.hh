@@ -17,10 +17,12 @@ struct BatchRequest {
   std::string source = "WC.ASC";  // the directory
 };
 
-// Converts `request.source` into `request.output` and prints "OUTPUT: N listings" on `out`.
-// Returns 0; 1 after a file error (its message on `err`); 2 when the source has no title line;
-// 128 + the signal's number when SIGINT, SIGTERM or SIGHUP stopped it. The output file keeps
-// what was written in every case. File names are in the locale's encoding (UTF-8).
+// Converts `request.source` into `request.output` and prints "OUTPUT: N listings" on `out`, or
+// on `err` when the colour file went to standard output ("-"). Returns 0; 1 after a file error
+// or when memory ran out (the message on `err`); 2 when the source has no title line; 128 + the
+// signal's number when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped it. A regular output file is
+// replaced only when the run succeeds; other outputs keep what was written. File names are the
+// file system's own bytes, passed unchanged.
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err);
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs);

@@ -1,7 +1,13 @@
 #include "app/command_line.hh"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -29,60 +35,91 @@ constexpr std::string_view kUsage =
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "When it is done it prints \"OUTPUT: N listings\".\n"
+    "OUTPUT - is standard output. A regular OUTPUT file is written beside its name\n"
+    "and replaces it only when the conversion succeeds, so a failed run leaves the\n"
+    "file that was there; a pipe or a device is written as the run goes.\n"
+    "When it is done it prints \"OUTPUT: N listings\" (on standard error when\n"
+    "OUTPUT is standard output).\n"
     "Exit status: 0 done; 1 a file error (its message on stderr);\n"
     "2 wrong usage, or a source without its title line.\n"
-    "SIGINT, SIGTERM and SIGHUP stop it at the next 512-byte block; OUTPUT then keeps\n"
-    "every byte written so far, and the program ends by that signal.\n";
+    "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
+    "program ends by that signal.\n";
 
-// The options that take a value, and where the value goes.
-struct ValueOption {
-  std::string_view name;
-  std::optional<OutputMode> mode;  // set for the options that choose the flavour
+enum Option : int {
+  kAnsi = 'a',
+  kWildcat = 'w',
+  kSource = 's',
+  kHelp = 'h',
+  kVersion = 'V',
 };
-constexpr ValueOption kValueOptions[] = {
-    {"--ansi", OutputMode::kAnsi},
-    {"--wildcat", OutputMode::kWildcat},
-    {"--source", std::nullopt},
+
+constexpr option kOptions[] = {
+    {"ansi", required_argument, nullptr, kAnsi},
+    {"wildcat", required_argument, nullptr, kWildcat},
+    {"source", required_argument, nullptr, kSource},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
+
+// ':' first: a missing value is told apart from an unknown option; no message of getopt's own.
+constexpr const char* kShortOptions = ":h";
+
+// The name by which an option that getopt refused was given.
+std::string RefusedOption(const std::vector<std::string>& argv, int next) {
+  if (optopt != 0 && optopt != kAnsi && optopt != kWildcat && optopt != kSource) {
+    return std::string("-") + static_cast<char>(optopt);
+  }
+  const std::string& given = argv[static_cast<std::size_t>(next - 1)];
+  return given.substr(0, given.find('='));
+}
 
 }  // namespace
 
 CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
-  const auto has = [&](std::string_view option) {
-    return std::find(args.begin(), args.end(), option) != args.end();
-  };
-  if (has("--help") || has("-h")) return ShowHelp{};
-  if (has("--version")) return ShowVersion{};
+  std::vector<std::string> argv = {"dyelist"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
 
   BatchRequest request;
   std::optional<OutputMode> mode;
-  bool source_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    const std::string_view name = arg.substr(0, arg.find('='));
-    const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
-                                     [&](const ValueOption& o) { return o.name == name; });
-    if (option == std::end(kValueOptions)) {
-      return WrongUsage{"unknown argument '" + std::string(arg) + "'"};
+  bool source_given = false, help = false, version = false;
+  optind = 0;  // a parse of its own, whatever parsed before
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(static_cast<int>(argv.size()), pointers.data(), kShortOptions,
+                              kOptions, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case kAnsi:
+      case kWildcat:
+        if (mode) return WrongUsage{"give one of --ansi and --wildcat, once"};
+        mode = c == kAnsi ? OutputMode::kAnsi : OutputMode::kWildcat;
+        request.output = optarg;
+        break;
+      case kSource:
+        if (source_given) return WrongUsage{"give --source once"};
+        source_given = true;
+        request.source = optarg;
+        break;
+      case kHelp:
+        help = true;
+        break;
+      case kVersion:
+        version = true;
+        break;
+      case ':':
+        return WrongUsage{RefusedOption(argv, optind) + " needs a file name"};
+      default:
+        return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind - 1)] + "'"};
     }
-    std::string value;
-    if (name.size() < arg.size()) {
-      value = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return WrongUsage{std::string(name) + " needs a file name"};
-    }
-    if (option->mode) {
-      if (mode) return WrongUsage{"give one of --ansi and --wildcat, once"};
-      mode = option->mode;
-      request.output = value;
-    } else {
-      if (source_given) return WrongUsage{"give --source once"};
-      source_given = true;
-      request.source = value;
-    }
+  }
+  if (help) return ShowHelp{};
+  if (version) return ShowVersion{};
+  if (optind < static_cast<int>(argv.size())) {
+    return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind)] + "'"};
   }
   if (!mode) return WrongUsage{"give --ansi OUTPUT or --wildcat OUTPUT"};
   request.mode = *mode;
@@ -106,13 +143,44 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);
 }
 
+namespace {
+
+// Keeps the standard handles taken: with one closed, the first file opened would get its number,
+// and a message meant for standard output would land in the colour file. A closed one is taken
+// by a handle that refuses every write, so that writing to it fails as it would have.
+void HoldStandardHandles() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+// Standard output's pending bytes written out; a full or closed standard output is a failure
+// the caller must hear of, as the core utilities have it.
+int FinishStandardOutput(int status) {
+  // Standard output is shared with the C library: its flush tells the system's error.
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && std::ferror(stdout) == 0 && std::cout.good()) return status;
+  std::fprintf(stderr, "dyelist: write error%s%s\n", error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
 int RunCommandLine(int argc, char** argv) {
+  HoldStandardHandles();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const int status = RunCommandLine(args, std::cout, std::cerr);
+  const int status = FinishStandardOutput(RunCommandLine(args, std::cout, std::cerr));
   // Stopped by a signal, with the colour file completed: die of the signal, as a script
   // running the program expects of an interrupted command.
   if (const int signo = StopSignal(); signo != 0) {
-    std::cout.flush();
     std::signal(signo, SIG_DFL);
     std::raise(signo);
   }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "app/command_line.hh"
 #include "app/program.hh"
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     status = RunOnTerminal();
+  } catch (const std::bad_alloc&) {
+    // Files closed and the terminal handed back on the way here.
+    std::fputs("dyelist: Out of memory\n", stderr);
+    status = 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "dyelist: %s\n", error.what());
     status = 1;

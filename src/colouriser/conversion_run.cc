@@ -137,6 +137,8 @@ Step StartConversion(Program& program, int item) {
   ClearWorkArea(con);
   con.SetColour(14, 1);
   DrawProgressScreen(con, colour_file_name);
+  // Shown now: opening or writing the colour file may wait (a pipe whose reader is slow).
+  con.Flush();
 
   InputFile& source = con.OpenForInput(kSourceName, kStatementReopenSource);
   TextChannel& colour_file = con.OpenForOutput(colour_file_name, kStatementColourFile);

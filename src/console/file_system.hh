@@ -2,6 +2,7 @@
 // The host's file system as the file table uses it: a handful of calls, each reporting the
 // system's error number, so that tests can put a fault anywhere.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool directory = false;
+  bool regular = false;  // a plain file, not a pipe, device or directory
 
   bool SameFile(const FileIdentity& other) const {
     return device == other.device && inode == other.inode;
@@ -27,6 +29,14 @@ using FileHandle = int;
 struct OpenResult {
   FileHandle handle = -1;
   int error = 0;
+};
+
+// A new file that is to take the place of another once it is complete.
+struct ReplacementResult {
+  FileHandle handle = -1;
+  int error = 0;
+  std::string temporary;  // the new file's name
+  std::string target;     // the name it is to take (what a symbolic link names, if the name is one)
 };
 
 // The result of a transfer: the bytes moved, or the system's error number.
@@ -61,6 +71,25 @@ class FileSystem {
 
   // Asks the system to write out its disk buffers. 0 or an error.
   virtual int Sync() = 0;
+
+  // What only the command line's outputs need; a file system that has none of it (one in
+  // memory) refuses with ENOTSUP.
+
+  // A handle on the program's standard output as it is (a pipe, a terminal, a file opened for
+  // appending): nothing is truncated. Closing the handle leaves standard output open.
+  virtual OpenResult OpenStandardOutput() { return {-1, ENOTSUP}; }
+
+  // Creates a new, empty file in the folder of `path` that can later take its place, with the
+  // permissions that `path` has, if it exists. A `path` that may not be written is refused, as
+  // opening it for writing would be.
+  virtual ReplacementResult CreateReplacement(const std::string&) { return {-1, ENOTSUP, {}, {}}; }
+
+  // Writes the closed file `temporary` out to the disk and, in one step, puts it in place of
+  // `target`. 0 or an error.
+  virtual int Replace(const std::string&, const std::string&) { return ENOTSUP; }
+
+  // Removes a file. 0 or an error.
+  virtual int Remove(const std::string&) { return ENOTSUP; }
 };
 
 }  // namespace dyelist

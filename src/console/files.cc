@@ -17,13 +17,12 @@ FileTable::~FileTable() {
   printer_.Close();
 }
 
-std::string FileTable::HostName(std::string_view name, int statement) const {
+void FileTable::CheckName(std::string_view name, int statement) {
   if (name.empty()) throw DeviceError(std::string(kBadFileNameOrNumber), statement);
   // A NUL would end the name early and open some other file.
   if (name.find('\0') != std::string_view::npos) {
     throw DeviceError(std::string(DeviceErrorMessage(EINVAL, DeviceUse::kOpenInput)), statement);
   }
-  return Cp437ToUtf8(name);
 }
 
 bool FileTable::DirectoryPartExists(const std::string& path) const {
@@ -49,7 +48,14 @@ const OpenFile* FileTable::FindOpen(const FileIdentity& identity) const {
 }
 
 InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
-  const std::string path = HostName(name, statement);
+  CheckName(name, statement);
+  // Typed in code page 437; the file system's names are UTF-8.
+  return OpenForInput(HostPath{Cp437ToUtf8(name)}, statement);
+}
+
+InputFile& FileTable::OpenForInput(HostPath host_path, int statement) {
+  CheckName(host_path.bytes, statement);
+  const std::string path(host_path.bytes);
   const OpenResult opened = fs_.OpenForReading(path);
   if (opened.error != 0) FailOpen(opened.error, path, DeviceUse::kOpenInput, statement);
   FileIdentity identity;
@@ -69,7 +75,13 @@ InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
 }
 
 TextChannel& FileTable::OpenForOutput(std::string_view name, int statement) {
-  const std::string path = HostName(name, statement);
+  CheckName(name, statement);
+  return OpenForOutput(HostPath{Cp437ToUtf8(name)}, statement);
+}
+
+TextChannel& FileTable::OpenForOutput(HostPath host_path, int statement) {
+  CheckName(host_path.bytes, statement);
+  const std::string path(host_path.bytes);
   // Looked up by name first, so that an open file which may not be written (a read-only source)
   // is still reported as open; checked again on the opened file, whatever happened in between.
   if (FileIdentity named; fs_.Lookup(path, named) == 0 && FindOpen(named) != nullptr) {

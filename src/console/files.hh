@@ -22,6 +22,12 @@ namespace dyelist {
 inline constexpr int kPrinterStatement = 1210;  // any byte to the printer, and its closing
 inline constexpr int kSyncStatement = 1020;     // writing out the disk buffers
 
+// A file name as the host spells it, for names that were not typed on the PC keyboard (the
+// command line's): its bytes go to the file system unchanged.
+struct HostPath {
+  std::string_view bytes;
+};
+
 class FileTable {
  public:
   // `stop` is asked before every block, so that a stop request ends a long transfer there.
@@ -34,10 +40,12 @@ class FileTable {
   // later of reading or closing the file, are reported as `statement`. The file stays valid
   // until CloseAllFiles or ResetFiles.
   InputFile& OpenForInput(std::string_view name, int statement);
+  InputFile& OpenForInput(HostPath path, int statement);
 
   // Creates the file, or replaces what an existing one holds with what is written from now on.
   // A file that is open already, under any name, is refused with "File already open".
   TextChannel& OpenForOutput(std::string_view name, int statement);
+  TextChannel& OpenForOutput(HostPath path, int statement);
 
   // The printer channel; it opens the printer port at its first byte.
   TextChannel& Printer() { return printer_; }
@@ -52,9 +60,8 @@ class FileTable {
   std::size_t OpenFileCount() const { return files_.size(); }
 
  private:
-  // The file system's name for a file name typed in code page 437, after the checks every name
-  // gets; fails with the report's message for a name that cannot be a file name.
-  std::string HostName(std::string_view name, int statement) const;
+  // Fails with the report's message for a name that cannot be a file name.
+  static void CheckName(std::string_view name, int statement);
   [[noreturn]] void FailOpen(int error, const std::string& path, DeviceUse use,
                              int statement) const;
   const OpenFile* FindOpen(const FileIdentity& identity) const;

@@ -138,6 +138,17 @@ constexpr RawKey kRawKeys[] = {
     {"\x1b[34~", X(F(10).shift)},
     {"\x1b[23$", X(F(11).shift)},
     {"\x1b[24$", X(F(12).shift)},
+    // st's editing keys with the keypad in its default mode: the ANSI editing functions
+    // themselves (insert mode, delete character, erase in display and line).
+    {"\x1b[4h", X(kIns.plain)},
+    {"\x1b[4l", X(kIns.shift)},
+    {"\x1b[L", X(kIns.ctrl)},
+    {"\x1b[P", X(kDel.plain)},
+    {"\x1b[M", X(kDel.ctrl)},
+    {"\x1b[2K", X(kDel.shift)},
+    {"\x1b[2J", X(kHome.shift)},
+    {"\x1b[J", X(kEnd.ctrl)},
+    {"\x1b[K", X(kEnd.shift)},
     // The keypad's Enter in application mode.
     {"\x1bOM", Key::Char(chr::kEnter)},
     // Ctrl+Enter, where a terminal tells it from Enter (CSI u; xterm's modifyOtherKeys).

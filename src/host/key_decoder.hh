@@ -1,12 +1,14 @@
 #pragma once
 // Turns the bytes a terminal sends into PC keys: ordinary characters in code page 437, and the
 // cursor, editing and function keys as character 0 plus their scan codes. Escape sequences come
-// from one table (xterm, VTE, Konsole, rxvt, the Linux console, tmux, screen), xterm's modifier
-// forms from a second; sequences the tables do not know are swallowed whole, never typed.
+// from one table (the default keys of xterm, VTE, Konsole, st, rxvt, mlterm, the Linux console,
+// tmux and screen), xterm's modifier forms from a second; sequences the tables do not know are
+// swallowed whole, never typed.
 //
 // Esc is also a prefix, so a lone Esc is only known once no further byte has come for
 // kEscTimeoutMs. That wait is long enough for a person to type Esc and then 0, the second key
-// for F10 for terminals that keep F10 for themselves (Alt+0 sends the same bytes).
+// for F10 for terminals that keep F10 for themselves (Alt+0 sends the same bytes in terminals
+// whose Alt sends Esc first).
 
 #include <cstdint>
 #include <optional>

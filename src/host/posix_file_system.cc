@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "host/stop_signal.hh"
 
@@ -20,7 +21,31 @@ constexpr int kStoppingWriteLimitMs = 1000;
 
 FileIdentity IdentityOf(const struct stat& st) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      S_ISDIR(st.st_mode)};
+                      S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LastPartOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes a file's data (or a folder's entries) out to the disk. 0 or an error.
+int FlushToDisk(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  // A file that its owner may only write (mode 0200) is flushed through a handle for writing.
+  if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY) == 0) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
 }
 
 // A name can be a pipe, whose opening waits for the other end: a signal on the way (a resized
@@ -38,7 +63,7 @@ int OpenRetrying(int base, const std::string& path, int flags, mode_t mode = 0) 
 PosixFileSystem::PosixFileSystem() : base_(AT_FDCWD) {}
 
 PosixFileSystem::PosixFileSystem(const std::string& base)
-    : base_(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : base_(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), base_path_(base) {
   // A base that cannot be opened makes every later call fail with EBADF rather than quietly
   // using the current directory.
 }
@@ -128,6 +153,72 @@ int PosixFileSystem::Sync() {
   const int result = ::syncfs(fd) == 0 ? 0 : errno;
   ::close(fd);
   return result;
+}
+
+std::string PosixFileSystem::Full(const std::string& path) const {
+  if (base_path_.empty() || path.starts_with('/')) return path;
+  return base_path_ + "/" + path;
+}
+
+OpenResult PosixFileSystem::OpenStandardOutput() {
+  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
+ReplacementResult PosixFileSystem::CreateReplacement(const std::string& path) {
+  ReplacementResult result;
+  result.target = Full(path);
+  struct stat st {};
+  const bool exists = ::stat(result.target.c_str(), &st) == 0;
+  if (exists) {
+    // A link is followed: the file it names is replaced, and the link stays.
+    struct stat link {};
+    if (::lstat(result.target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* real = ::realpath(result.target.c_str(), nullptr); real != nullptr) {
+        result.target = real;
+        std::free(real);
+      }
+    }
+    // A file that may not be written is not replaced either.
+    if (::access(result.target.c_str(), W_OK) != 0) {
+      result.error = errno;
+      return result;
+    }
+  }
+  std::string name = FolderOf(result.target) + "/." + LastPartOf(result.target) + ".XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  // The permissions of the file it replaces, or those a new file gets.
+  mode_t mode = exists ? st.st_mode & 07777 : 0;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = kCreateMode & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) {
+    result.error = errno;
+    ::close(fd);
+    ::unlink(name.c_str());
+    return result;
+  }
+  result.handle = fd;
+  result.temporary = std::move(name);
+  return result;
+}
+
+int PosixFileSystem::Replace(const std::string& temporary, const std::string& target) {
+  if (const int error = FlushToDisk(temporary, O_RDONLY); error != 0) return error;
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
+  // The new name is on the disk only once its folder is.
+  return FlushToDisk(FolderOf(target), O_RDONLY | O_DIRECTORY);
+}
+
+int PosixFileSystem::Remove(const std::string& path) {
+  return ::unlinkat(base_, path.c_str(), 0) == 0 ? 0 : errno;
 }
 
 }  // namespace dyelist

@@ -26,9 +26,18 @@ class PosixFileSystem : public FileSystem {
   int Identify(FileHandle handle, FileIdentity& identity) override;
   int Lookup(const std::string& path, FileIdentity& identity) override;
   int Sync() override;
+  OpenResult OpenStandardOutput() override;
+  ReplacementResult CreateReplacement(const std::string& path) override;
+  int Replace(const std::string& temporary, const std::string& target) override;
+  int Remove(const std::string& path) override;
 
  private:
-  int base_;  // a directory handle, or AT_FDCWD
+  // `path` as a name that does not depend on base_: absolute, or relative to the current
+  // directory when there is no base.
+  std::string Full(const std::string& path) const;
+
+  int base_;               // a directory handle, or AT_FDCWD
+  std::string base_path_;  // its name; empty for the current directory
 };
 
 }  // namespace dyelist

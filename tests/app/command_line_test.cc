@@ -1,8 +1,12 @@
 #include "app/command_line.hh"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -34,6 +38,9 @@ TEST(ParseCommandLine, ReadsEveryForm) {
       {{"--source", "dir/MAY.ASC", "--ansi", "A"}, OutputMode::kAnsi, "A", "dir/MAY.ASC"},
       {{"--wildcat", "B", "--source=JUNE.ASC"}, OutputMode::kWildcat, "B", "JUNE.ASC"},
       {{"--ansi="}, OutputMode::kAnsi, "", "WC.ASC"},  // the file layer refuses the empty name
+      {{"--ansi", "--help"}, OutputMode::kAnsi, "--help", "WC.ASC"},  // a value, not an option
+      {{"--wildcat", "-", "--source", "-x"}, OutputMode::kWildcat, "-", "-x"},
+      {{"--ansi", "A", "--"}, OutputMode::kAnsi, "A", "WC.ASC"},
   };
   for (const auto& c : cases) {
     const CommandLineRequest parsed = ParseCommandLine(c.args);
@@ -69,6 +76,11 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
       {{"--colour"}, 2, "", "dyelist: unknown argument '--colour'\nusage: dyelist"},
       {{"OUT.ANS"}, 2, "", "dyelist: unknown argument 'OUT.ANS'\nusage: dyelist"},
       {{"--ansi"}, 2, "", "dyelist: --ansi needs a file name\nusage: dyelist"},
+      {{"--source"}, 2, "", "dyelist: --source needs a file name\nusage: dyelist"},
+      {{"-x", "--ansi", "A"}, 2, "", "dyelist: unknown argument '-x'\nusage: dyelist"},
+      {{"--help=yes"}, 2, "", "dyelist: unknown argument '--help=yes'\nusage: dyelist"},
+      {{"--ansi", "A", "--", "B"}, 2, "", "dyelist: unknown argument 'B'\nusage: dyelist"},
+      {{"--", "--ansi", "A"}, 2, "", "dyelist: unknown argument '--ansi'\nusage: dyelist"},
       {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT or --wildcat OUTPUT\n"},
       {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
       {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
@@ -135,8 +147,19 @@ TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
   }
 }
 
+// The names in the test's folder: a failed run leaves no file of its own behind.
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(BatchConversion, FailuresAndTheirStatus) {
   const std::string no_title = "PREAMBLE\r\n                 Panterrestri\r\nMORE\r\n";
+  const std::string last_month = "LAST MONTH'S FILE\r\n";
   Lines one_record = kSample;
   one_record.erase(one_record.begin() + 11, one_record.begin() + 14);
   const struct {
@@ -146,48 +169,85 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
     int status;
     std::string err_starts;
     std::string out;
-    std::optional<std::string> output_holds;
+    std::optional<std::string> output_holds;  // nothing: not checked here
   } cases[] = {
-      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: File not found\n", "", std::nullopt},
+      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: File not found\n", "", last_month},
       {"output is the source", Joined(kSample), "WC.ASC", 1, "dyelist: File already open\n", "",
        Joined(kSample)},
-      {"empty output name", Joined(kSample), "", 1, "dyelist: Bad file name or number\n", "",
-       std::nullopt},
-      {"name without code page 437 characters", Joined(kSample), "\xE6\x97\xA5.ANS", 1,
-       "dyelist: Bad file name\n", "", std::nullopt},
-      {"missing folder", Joined(kSample), "NOWHERE/OUT.ANS", 1, "dyelist: Path not found\n", "",
-       std::nullopt},
+      {"empty output name", Joined(kSample), "", 1, "dyelist: Bad file name or number\n", "", {}},
+      {"missing folder",
+       Joined(kSample),
+       "NOWHERE/OUT.ANS",
+       1,
+       "dyelist: Path not found\n",
+       "",
+       {}},
       {"no title line", no_title, "OUT.ANS", 2,
-       "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS holds "
-       "only the header line\n",
-       "", "\x1b[2J\x1b[1;33;40m\r\n"},
+       "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS is left "
+       "as it was\n",
+       "", last_month},
       {"no trailer", Joined(Lines(kSample.begin(), kSample.begin() + 19)), "OUT.ANS", 1,
-       "dyelist: Input past end of file\n", "",
-       Joined(Lines(kSampleAnsi.begin(), kSampleAnsi.begin() + 18))},
+       "dyelist: Input past end of file\n", "", last_month},
       {"one listing", Joined(one_record), "OUT.ANS", 0, "", "OUT.ANS: 1 listing\n", std::nullopt},
   };
   for (const auto& c : cases) {
     Batch batch;
     if (c.source) batch.dir.Write("WC.ASC", *c.source);
+    if (c.output == "OUT.ANS") batch.dir.Write(c.output, last_month);
+    const std::vector<std::string> before = Names(batch.dir);
     EXPECT_EQ(batch.Run(OutputMode::kAnsi, c.output), c.status) << c.name;
     EXPECT_EQ(batch.err.str(), c.err_starts) << c.name;
     EXPECT_EQ(batch.out.str(), c.out) << c.name;
+    EXPECT_EQ(Names(batch.dir), before) << c.name;
     if (c.output_holds) {
       EXPECT_EQ(batch.dir.Read(c.output), *c.output_holds) << c.name;
     }
+    EXPECT_EQ(batch.fs.open_handles, 0) << c.name;
   }
 }
 
-TEST(BatchConversion, FullDiskKeepsWhatWasWritten) {
-  Batch batch;
-  batch.fs.write = {.at_call = 2, .error = ENOSPC};
+TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
+  struct Case {
+    const char* name;
+    void (*fault)(FaultyFileSystem&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"full disk", [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = ENOSPC}; },
+       "dyelist: Disk full\n"},
+      {"writing out to the disk fails",
+       [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EIO}; },
+       "dyelist: Device I/O error\n"},
+  };
   Lines big = kSample;  // enough lines for three blocks of output
   for (int i = 0; i < 40; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
-  batch.dir.Write("WC.ASC", Joined(big));
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 1);
-  EXPECT_EQ(batch.err.str(), "dyelist: Disk full\n");
-  EXPECT_EQ(batch.out.str(), "");
-  EXPECT_EQ(batch.dir.Read("OUT.ANS").size(), 512U) << "the block before the failing one";
+  for (const Case& c : cases) {
+    Batch batch;
+    c.fault(batch.fs);
+    batch.dir.Write("WC.ASC", Joined(big));
+    batch.dir.Write("OUT.ANS", "LAST MONTH");
+    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 1) << c.name;
+    EXPECT_EQ(batch.err.str(), c.message) << c.name;
+    EXPECT_EQ(batch.out.str(), "") << c.name;
+    EXPECT_EQ(batch.dir.Read("OUT.ANS"), "LAST MONTH") << c.name;
+    EXPECT_EQ(Names(batch.dir), (std::vector<std::string>{"OUT.ANS", "WC.ASC"})) << c.name;
+  }
+}
+
+TEST(BatchConversion, ReplacesAFileKeepingItsPermissionsAndTheLinkToIt) {
+  Batch batch;
+  batch.dir.Write("WC.ASC", Joined(kSample));
+  batch.dir.Write("REAL.ANS", "LAST MONTH");
+  ASSERT_EQ(::chmod(batch.dir.Path("REAL.ANS").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("REAL.ANS", batch.dir.Path("LINK.ANS").c_str()), 0);
+  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "LINK.ANS"), 0) << batch.err.str();
+  EXPECT_EQ(batch.dir.Read("REAL.ANS"), Joined(kSampleAnsi));
+  struct stat st {};
+  ASSERT_EQ(::lstat(batch.dir.Path("LINK.ANS").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  ASSERT_EQ(::stat(batch.dir.Path("REAL.ANS").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640U);
+  EXPECT_EQ(Names(batch.dir), (std::vector<std::string>{"LINK.ANS", "REAL.ANS", "WC.ASC"}));
 }
 
 TEST(BatchConversion, NamesFromTheCommandLineAreTheFileSystemsOwn) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -236,6 +237,25 @@ TEST(PrinterPort, SpoolerThatTakesNothingTimesOutAndIsStopped) {
             "Device timeout");
   EXPECT_EQ(printer.Close(), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(PrinterPort, SpoolerStillBusyAfterTheLimitIsEndedAndReaped) {
+  // It takes the letter, then goes on running long after its input has closed.
+  TempDir dir;
+  const std::string pid_file = dir.Path("pid");
+  auto port = MakePrinterPort("|echo $$ > '" + pid_file + "'; cat > /dev/null; exec sleep 30",
+                              300ms);
+  PrinterChannel printer(*port, 9);
+  printer.PutLine("the letter");
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<DeviceError> closing = printer.Close();
+  ASSERT_TRUE(closing.has_value());
+  EXPECT_EQ(closing->Message(), "Device timeout");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  const pid_t spooler = std::stoi(dir.Read("pid"));
+  // Gone for good: not running, and not left as a zombie that nobody waits for.
+  EXPECT_EQ(::kill(spooler, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -23,18 +26,54 @@ namespace {
 using testing::TempDir;
 using namespace testing::sample;
 
+// How the program is started: its standard output, and what it inherits.
+struct Launch {
+  enum class Out { kFile, kFull, kClosed };
+  Out out = Out::kFile;
+  std::vector<int> ignored;  // signals ignored when it starts, as nohup or a background job has it
+  rlim_t address_space = RLIM_INFINITY;
+
+  static Launch WithOut(Out out) {
+    Launch launch;
+    launch.out = out;
+    return launch;
+  }
+  static Launch Ignoring(std::vector<int> signals) {
+    Launch launch;
+    launch.ignored = std::move(signals);
+    return launch;
+  }
+  static Launch WithAddressSpace(rlim_t bytes) {
+    Launch launch;
+    launch.address_space = bytes;
+    return launch;
+  }
+};
+
 // Starts the program in `dir` with `args`, standard input from /dev/null, standard output and
-// error to files there.
-pid_t Start(const TempDir& dir, std::vector<std::string> args) {
+// error to files there (stdout.txt, stderr.txt) unless `launch` says otherwise.
+pid_t Start(const TempDir& dir, std::vector<std::string> args, const Launch& launch = {}) {
   const pid_t child = fork();
   if (child != 0) return child;
   if (chdir(dir.path().c_str()) != 0) _exit(126);
   const int in = open("/dev/null", O_RDONLY);
-  const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(in, 0);
-  dup2(out, 1);
   dup2(err, 2);
+  switch (launch.out) {
+    case Launch::Out::kFile:
+      dup2(open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      break;
+    case Launch::Out::kFull:
+      dup2(open("/dev/full", O_WRONLY), 1);
+      break;
+    case Launch::Out::kClosed:
+      close(1);
+      break;
+  }
+  for (int signo : launch.ignored) signal(signo, SIG_IGN);
+  const rlimit limit{launch.address_space, launch.address_space};
+  setrlimit(RLIMIT_AS, &limit);
   std::vector<char*> argv = {const_cast<char*>(DYELIST_BINARY)};
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -66,18 +105,183 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
 
-TEST(BatchMode, SignalCompletesTheColourFileAndEndsByTheSignal) {
-  const struct {
-    int signo;
+// The names in a folder, sorted.
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every way a batch run meets what is outside it: names as a shell passes them, standard
+// output, failures that must leave last month's file whole.
+TEST(BatchMode, EndsAsAScriptExpects) {
+  const std::string sample = Joined(kSample);
+  const std::string ansi = Joined(kSampleAnsi);
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
     const char* name;
-  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    Files before;  // files written before the run
+    std::vector<std::string> args;
+    Launch launch;
+    int status;
+    std::string out, err;            // what stdout.txt and stderr.txt hold
+    Files after;                     // files and what they hold after the run
+    std::vector<std::string> names;  // every name in the folder after the run; empty: not checked
+  };
+  const Case cases[] = {
+      {"a name outside code page 437 is the file's own",
+       {{"WC.ASC", sample}},
+       {"--ansi", "\u20AC.ans"},
+       {},
+       0,
+       "\u20AC.ans: 2 listings\n",
+       "",
+       {{"\u20AC.ans", ansi}},
+       {"WC.ASC", "stderr.txt", "stdout.txt", "\u20AC.ans"}},
+      {"a folder and a file named in UTF-8",
+       {{"\u0142\u00F3d\u017A/WC.ASC", sample}},
+       {"--source", "\u0142\u00F3d\u017A/WC.ASC", "--ansi", "\u0142.ans"},
+       {},
+       0,
+       "\u0142.ans: 2 listings\n",
+       "",
+       {{"\u0142.ans", ansi}},
+       {}},
+      {"a name that is not UTF-8",
+       {{"WC.ASC", sample}},
+       {"--ansi", "\xE9t\xE9.ans"},
+       {},
+       0,
+       "\xE9t\xE9.ans: 2 listings\n",
+       "",
+       {{"\xE9t\xE9.ans", ansi}},
+       {}},
+      {"an empty source leaves last month's file",
+       {{"WC.ASC", ""}, {"OUT.ANS", "LAST MONTH"}},
+       {"--ansi", "OUT.ANS"},
+       {},
+       1,
+       "",
+       "dyelist: Input past end of file\n",
+       {{"OUT.ANS", "LAST MONTH"}},
+       {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"- is standard output, and the summary goes to standard error",
+       {{"WC.ASC", sample}},
+       {"--ansi", "-"},
+       {},
+       0,
+       ansi,
+       "standard output: 2 listings\n",
+       {},
+       {"WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"the colour file named as standard output's file",
+       {{"WC.ASC", sample}},
+       {"--ansi", "/dev/stdout"},
+       {},
+       0,
+       ansi,
+       "/dev/stdout: 2 listings\n",
+       {},
+       {}},
+      {"--version to a full standard output",
+       {},
+       {"--version"},
+       Launch::WithOut(Launch::Out::kFull),
+       1,
+       "",
+       "dyelist: write error: No space left on device\n",
+       {},
+       {}},
+      {"--help with standard output closed",
+       {},
+       {"--help"},
+       Launch::WithOut(Launch::Out::kClosed),
+       1,
+       "",
+       "dyelist: write error: Bad file descriptor\n",
+       {},
+       {}},
+      {"the summary to a full standard output",
+       {{"WC.ASC", sample}},
+       {"--ansi", "OUT.ANS"},
+       Launch::WithOut(Launch::Out::kFull),
+       1,
+       "",
+       "dyelist: write error: No space left on device\n",
+       {{"OUT.ANS", ansi}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& [name, bytes] : c.before) {
+      if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
+        std::filesystem::create_directories(dir.Path(name.substr(0, slash)));
+      }
+      dir.Write(name, bytes);
+    }
+    const int status = Wait(Start(dir, c.args, c.launch));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << dir.Read("stderr.txt");
+    if (c.launch.out == Launch::Out::kFile) {
+      EXPECT_EQ(dir.Read("stdout.txt"), c.out);
+    }
+    EXPECT_EQ(dir.Read("stderr.txt"), c.err);
+    for (const auto& [name, bytes] : c.after) EXPECT_EQ(dir.Read(name), bytes) << name;
+    if (!c.names.empty()) {
+      EXPECT_EQ(Names(dir), c.names);
+    }
+  }
+}
+
+TEST(BatchMode, RunningOutOfMemoryIsAFailureLikeAnyOther) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a small address-space limit";
+#else
+  TempDir dir;
+  // One line longer than the memory the run may have.
+  dir.Write("WC.ASC", "PREAMBLE\r\n" + std::string(80'000'000, 'x'));
+  dir.Write("OUT.ANS", "LAST MONTH");
+  const int status =
+      Wait(Start(dir, {"--ansi", "OUT.ANS"}, Launch::WithAddressSpace(100'000 * 1024ULL)));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir.Read("stderr.txt"), "dyelist: Out of memory; OUT.ANS is left as it was\n");
+  EXPECT_EQ(dir.Read("OUT.ANS"), "LAST MONTH");
+  EXPECT_EQ(Names(dir),
+            (std::vector<std::string>{"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}));
+#endif
+}
+
+TEST(BatchMode, SignalsEndTheRunAndLeaveTheOutputWhole) {
+  struct Case {
+    const char* name;
+    int signo;
+    std::string output;
+    std::vector<int> ignored;  // at start
+  };
+  const Case cases[] = {
+      {"SIGINT", SIGINT, "OUT.ANS", {}},
+      {"SIGTERM", SIGTERM, "OUT.ANS", {}},
+      {"SIGHUP", SIGHUP, "OUT.ANS", {}},
+      {"SIGQUIT", SIGQUIT, "OUT.ANS", {}},
+      {"SIGINT", SIGINT, "-", {}},
+      {"SIGHUP", SIGHUP, "OUT.ANS", {SIGHUP}},
+      {"SIGINT", SIGINT, "OUT.ANS", {SIGINT, SIGQUIT}},
+  };
   // The source arrives through a pipe and stops in the middle of the listings, so the program
   // waits for more with its lines in a block not yet written.
   const Lines received(kSample.begin(), kSample.begin() + 19);
-  for (const auto& c : cases) {
+  const Lines rest(kSample.begin() + 19, kSample.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " to " + c.output + (c.ignored.empty() ? "" : ", ignored"));
     TempDir dir;
+    dir.Write("OUT.ANS", "LAST MONTH");
     ASSERT_EQ(mkfifo(dir.Path("WC.ASC").c_str(), 0600), 0);
-    const pid_t child = Start(dir, {"--ansi", "OUT.ANS"});
+    const pid_t child = Start(dir, {"--ansi", c.output}, Launch::Ignoring(c.ignored));
     // Opening returns once the program has opened its source, its handlers in place.
     const int pipe = open(dir.Path("WC.ASC").c_str(), O_WRONLY);
     ASSERT_GE(pipe, 0);
@@ -91,15 +295,36 @@ TEST(BatchMode, SignalCompletesTheColourFileAndEndsByTheSignal) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(child, c.signo);
-    const int status = Wait(child);
+    if (!c.ignored.empty()) {
+      // Ignored as the program was told at start: it goes on to the end of the source.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::string more = Joined(rest);
+      ASSERT_EQ(write(pipe, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    }
     close(pipe);
-    ASSERT_TRUE(WIFSIGNALED(status)) << c.name << ": " << dir.Read("stderr.txt");
+    const int status = Wait(child);
+    if (!c.ignored.empty()) {
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0) << dir.Read("stderr.txt");
+      EXPECT_EQ(dir.Read("OUT.ANS"), Joined(kSampleAnsi));
+      continue;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << dir.Read("stderr.txt");
     EXPECT_EQ(WTERMSIG(status), c.signo);
-    EXPECT_EQ(dir.Read("OUT.ANS"), Joined(Lines(kSampleAnsi.begin(), kSampleAnsi.begin() + 18)))
-        << c.name;
-    EXPECT_EQ(dir.Read("stderr.txt"), std::string("dyelist: stopped by ") + c.name +
-                                          "; OUT.ANS holds what was written before\n");
-    EXPECT_EQ(dir.Read("stdout.txt"), "");
+    EXPECT_EQ(dir.Read("OUT.ANS"), "LAST MONTH") << "last month's file stays whole";
+    if (c.output == "-") {
+      EXPECT_EQ(dir.Read("stdout.txt"),
+                Joined(Lines(kSampleAnsi.begin(), kSampleAnsi.begin() + 18)))
+          << "standard output gets every whole line written";
+      EXPECT_EQ(dir.Read("stderr.txt"), std::string("dyelist: stopped by ") + c.name +
+                                            "; standard output holds what was written before\n");
+    } else {
+      EXPECT_EQ(dir.Read("stderr.txt"),
+                std::string("dyelist: stopped by ") + c.name + "; OUT.ANS is left as it was\n");
+      EXPECT_EQ(dir.Read("stdout.txt"), "");
+    }
+    EXPECT_EQ(Names(dir),
+              (std::vector<std::string>{"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}));
   }
 }
 

@@ -2,7 +2,10 @@
 // terminal's modes as they were, the cursor shown and the attributes reset, the expected exit
 // status or signal, and every file that was being written complete.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -70,14 +73,16 @@ bool Writing(const VirtualTerminal& t) {
 
 // One thing done to the running program.
 enum class Do {
-  kType,        // type `bytes`
-  kAwait,       // wait until the screen shows `until`
-  kSignal,      // send signal `number`
-  kHangup,      // close the terminal's other end
-  kHold,        // the program is still running `number` ms later
-  kAwaitPause,  // it is stopped, the terminal handed back, and it stays stopped
-  kContinue,    // SIGCONT: raw mode again and the screen painted afresh
-  kStall,       // stop reading the terminal and fill it up, until the colour file stops growing
+  kType,         // type `bytes`
+  kAwait,        // wait until the screen shows `until`
+  kSignal,       // send signal `number`
+  kHangup,       // close the terminal's other end
+  kHold,         // the program is still running `number` ms later
+  kAwaitPause,   // it is stopped, the terminal handed back, and it stays stopped
+  kContinue,     // SIGCONT: raw mode again and the screen painted afresh
+  kStall,        // stop reading the terminal and fill it up, until the colour file stops growing
+  kIdleReader,   // make `bytes` a pipe whose reader never reads
+  kReadersQuit,  // the readers of those pipes go, having read nothing
 };
 
 struct Step {
@@ -114,6 +119,12 @@ Step Continue() {
 }
 Step Stall() {
   return {Do::kStall, {}, {}, 0};
+}
+Step IdleReader(std::string fifo) {
+  return {Do::kIdleReader, std::move(fifo), {}, 0};
+}
+Step ReadersQuit() {
+  return {Do::kReadersQuit, {}, {}, 0};
 }
 
 using Steps = std::vector<Step>;
@@ -197,6 +208,17 @@ constexpr Written kNoFile = {"", Content::kNone};
 constexpr Written kNoOrderFile = {"INCLUDE.FRM", Content::kAbsent};
 constexpr Written kLargeAnsPart = {"LARGE.ANS", Content::kBatchPrefix};
 
+// The colour file to a pipe, up to the progress screen, which shows before the first write.
+Steps WritingToAPipeNobodyReads() {
+  return Then({{IdleReader("OUT.FIFO")},
+               StartAnsiConversion("OUT.FIFO"),
+               {Await(
+                    "the progress screen",
+                    [](const VirtualTerminal& t) { return ScreenContains(t, "WRITING OUT.FIFO"); },
+                    kLongWaitMs),
+                Hold(1000)}});
+}
+
 const std::vector<WayOut>& WaysOut() {
   const Steps menu = {Await("the menu", MenuShown)};
   const Steps declined = {Await("You have elected not to print your order.")};
@@ -247,6 +269,18 @@ const std::vector<WayOut>& WaysOut() {
        Then({WritingLargeAns(), {Stall(), Send(SIGTERM)}})},
       {"SuspendedAndContinuedThenF10", kExit0,          kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Send(SIGTSTP), AwaitPause(), Continue(), Type(kF10)}})},
+      {"SigtermWhileAPipeTakesNothing", DiedOf(SIGTERM), kHandedBack, kNoFile, Source::kLarge,
+       Then({WritingToAPipeNobodyReads(), {Send(SIGTERM)}})},
+      {"CtrlCWhileAPipeTakesNothing",  DiedOf(SIGINT),  kHandedBack, kNoFile, Source::kLarge,
+       Then({WritingToAPipeNobodyReads(), {Type("\x03")}})},
+      {"ErrorReportWhenAPipesReaderQuits", kExit1,      kHandedBack, kNoFile, Source::kSample,
+       Then({{IdleReader("OUT.FIFO")}, StartAnsiConversion("OUT.FIFO"),
+             {Await("Press any key to continue"), ReadersQuit(), Type(" "),
+              Await("Device I/O error in line 350 of module DYELIST!"),
+              Await("Hit any key to return to system"), Hold(1500), Type(" ")}})},
+      {"EscDuringTheReportsPauseIsDiscarded", kExit1,   kHandedBack, kNoFile, Source::kSample,
+       Then({StartAnsiConversion("NOWHERE/MAY.ANS"),
+             {Await("Hit any key to return to system"), Type("\x1b"), Hold(2000), Type(" ")}})},
   };
   // clang-format on
   return table;
@@ -294,8 +328,28 @@ void StallTheTerminal(PtySession& s, const std::filesystem::path& colour_file) {
   ASSERT_EQ(still, 10) << "the program never blocked on the terminal";
 }
 
-void Perform(PtySession& s, const Step& step) {
+// The other ends of the pipes a run writes to, for as long as the run.
+struct PipeReaders {
+  ~PipeReaders() {
+    for (int fd : idle) ::close(fd);
+  }
+  std::vector<int> idle;
+};
+
+void Perform(PtySession& s, const Step& step, PipeReaders& readers) {
   switch (step.what) {
+    case Do::kIdleReader: {
+      const std::string fifo = (s.cwd() / step.bytes).string();
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(fd, 0);
+      readers.idle.push_back(fd);
+      return;
+    }
+    case Do::kReadersQuit:
+      for (int fd : readers.idle) ::close(fd);
+      readers.idle.clear();
+      return;
     case Do::kType:
       s.Write(step.bytes);
       return;
@@ -398,10 +452,11 @@ TEST_P(WaysOutTest, EndsWithTheTerminalAndFilesInOrder) {
   options.as_job = true;
   options.env["DYELIST_PRINTER"] = "|cat > printed.txt";
   options.env["DYELIST_SOUND"] = "off";
+  PipeReaders readers;
   PtySession s(options);
 
   for (const Step& step : way.steps) {
-    Perform(s, step);
+    Perform(s, step, readers);
     if (::testing::Test::HasFatalFailure()) return;
   }
   const std::optional<ExitStatus> status = s.WaitExit(kEndWaitMs);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dyelist {
@@ -193,6 +195,109 @@ TEST(KeyDecoder, OptionsForEraseAndEightBitInput) {
   // Not UTF-8: ISO 8859-1.
   EXPECT_EQ(Show(Decode("\xE9\xA0", {.erase = 127, .utf8 = false})), Show({C(130), C(255)}));
   EXPECT_EQ(Show(Decode("\x9B", {.erase = 127, .utf8 = false})), Show({}));
+}
+
+// What each terminal sends by default for the keys the program uses, with the cursor keys and
+// the keypad in their normal modes (the program switches neither): from their terminfo entries
+// (infocmp), their documented key tables, and for st its default config.def.h.
+TEST(KeyDecoder, EveryTerminalsDefaultKeys) {
+  struct Keys {
+    const char* up = "\x1b[A";
+    const char* down = "\x1b[B";
+    const char* left = "\x1b[D";
+    const char* right = "\x1b[C";
+    const char* home = "\x1b[H";
+    const char* end = "\x1b[F";
+    const char* ins = "\x1b[2~";
+    const char* del = "\x1b[3~";
+    const char* page_up = "\x1b[5~";
+    const char* page_down = "\x1b[6~";
+    const char* ctrl_left = "\x1b[1;5D";
+    const char* ctrl_right = "\x1b[1;5C";
+    const char* ctrl_end = "\x1b[1;5F";  // nullptr: the terminal has none
+    std::array<const char*, 12> f = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
+                                     "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+                                     "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
+  };
+  struct Terminal {
+    const char* name;
+    Keys keys;
+  };
+  const auto with = [](auto change) {
+    Keys keys;
+    change(keys);
+    return keys;
+  };
+  const Terminal terminals[] = {
+      {"xterm", Keys{}},
+      {"VTE (GNOME Terminal)", Keys{}},
+      {"Konsole", Keys{}},
+      {"mlterm", Keys{}},
+      {"st", with([](Keys& k) {
+         k.end = "\x1b[4~";
+         k.ins = "\x1b[4h";
+         k.del = "\x1b[P";
+         k.ctrl_end = "\x1b[J";
+       })},
+      {"urxvt", with([](Keys& k) {
+         k.home = "\x1b[7~";
+         k.end = "\x1b[8~";
+         k.ctrl_left = "\x1bOd";
+         k.ctrl_right = "\x1bOc";
+         k.ctrl_end = "\x1b[8^";
+         k.f = {"\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~", "\x1b[15~", "\x1b[17~",
+                "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
+       })},
+      {"the Linux console", with([](Keys& k) {
+         k.home = "\x1b[1~";
+         k.end = "\x1b[4~";
+         k.ctrl_left = nullptr;
+         k.ctrl_right = nullptr;
+         k.ctrl_end = nullptr;
+         k.f[0] = "\x1b[[A";
+         k.f[1] = "\x1b[[B";
+         k.f[2] = "\x1b[[C";
+         k.f[3] = "\x1b[[D";
+         k.f[4] = "\x1b[[E";
+       })},
+      {"tmux", with([](Keys& k) {
+         k.home = "\x1b[1~";
+         k.end = "\x1b[4~";
+       })},
+      {"screen", with([](Keys& k) {
+         k.home = "\x1b[1~";
+         k.end = "\x1b[4~";
+         k.ctrl_left = nullptr;
+         k.ctrl_right = nullptr;
+         k.ctrl_end = nullptr;
+       })},
+  };
+  for (const Terminal& t : terminals) {
+    const Keys& k = t.keys;
+    const std::pair<const char*, Key> expected[] = {
+        {k.up, X(scan::kUp)},
+        {k.down, X(scan::kDown)},
+        {k.left, X(scan::kLeft)},
+        {k.right, X(scan::kRight)},
+        {k.home, X(scan::kHome)},
+        {k.end, X(scan::kEnd)},
+        {k.ins, X(scan::kIns)},
+        {k.del, X(scan::kDel)},
+        {k.page_up, X(scan::kPageUp)},
+        {k.page_down, X(scan::kPageDown)},
+        {k.ctrl_left, X(scan::kCtrlLeft)},
+        {k.ctrl_right, X(scan::kCtrlRight)},
+        {k.ctrl_end, X(scan::kCtrlEnd)},
+    };
+    for (const auto& [bytes, key] : expected) {
+      if (bytes == nullptr) continue;
+      EXPECT_EQ(Show(Decode(bytes)), Show({key})) << t.name << ": " << &bytes[1];
+    }
+    for (std::size_t i = 0; i < k.f.size(); ++i) {
+      const auto scan = static_cast<std::uint8_t>(i < 10 ? scan::kF1 + i : scan::kF11 + i - 10);
+      EXPECT_EQ(Show(Decode(k.f[i])), Show({X(scan)})) << t.name << ": F" << i + 1;
+    }
+  }
 }
 
 }  // namespace

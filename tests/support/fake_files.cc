@@ -32,6 +32,29 @@ OpenResult FaultyFileSystem::OpenForWriting(const std::string& path) {
   return result;
 }
 
+OpenResult FaultyFileSystem::OpenStandardOutput() {
+  OpenResult result = real_.OpenStandardOutput();
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
+ReplacementResult FaultyFileSystem::CreateReplacement(const std::string& path) {
+  // Creating a replacement is opening a file for writing, and takes its faults.
+  if (Hits(open_for_writing, opens_write_)) return {-1, open_for_writing.error, {}, {}};
+  if (const int error = After(open_for_writing, opens_write_); error != 0) {
+    return {-1, error, {}, {}};
+  }
+  ReplacementResult result = real_.CreateReplacement(path);
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
+int FaultyFileSystem::Replace(const std::string& temporary, const std::string& target) {
+  if (Hits(replace, replaces_)) return replace.error;
+  if (const int error = After(replace, replaces_); error != 0) return error;
+  return real_.Replace(temporary, target);
+}
+
 TransferResult FaultyFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
   read_sizes.push_back(into.size());
   if (Hits(read, reads_)) {

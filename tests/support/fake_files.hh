@@ -27,7 +27,7 @@ class FaultyFileSystem : public FileSystem {
     int error_after = 0;            // else, the error of every later call (0: they pass)
   };
 
-  Fault open_for_reading, open_for_writing, read, write, close, sync;
+  Fault open_for_reading, open_for_writing, read, write, close, sync, replace;
 
   // The sizes of every read asked for and every write made, in order.
   std::vector<std::size_t> read_sizes, write_sizes;
@@ -49,6 +49,11 @@ class FaultyFileSystem : public FileSystem {
   // Counts the request and does not pass it on: writing out the disk buffers of a busy machine
   // is slow, and the real call is tested on its own.
   int Sync() override;
+  OpenResult OpenStandardOutput() override;
+  ReplacementResult CreateReplacement(const std::string& path) override;
+  // The fault, if any, comes before the file is put in place.
+  int Replace(const std::string& temporary, const std::string& target) override;
+  int Remove(const std::string& path) override { return real_.Remove(path); }
 
  private:
   struct Counter {
@@ -60,7 +65,7 @@ class FaultyFileSystem : public FileSystem {
   static int After(const Fault& fault, const Counter& counter);
 
   PosixFileSystem real_;
-  Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_;
+  Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_, replaces_;
 };
 
 // Captures the bytes sent to the printer; faults can be set on opening, on a byte or on closing.
