@@ -135,26 +135,19 @@ TEST(BatchOutputs, FailLikeTheColourFile) {
   }
 }
 
-TEST(BatchOutputs, APageWithoutTitleLineIsStillAWholePage) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", "PREAMBLE\r\nNO TITLE\r\nMORE\r\n");
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, OutputForm::kHtmlPage, "OUT.HTML"), 2);
-  const testing::ReadPage page = testing::ReadHtmlPage(batch.dir.Read("OUT.HTML"));
-  EXPECT_EQ(page.error, "");
-  EXPECT_EQ(page.title, "BBS directory");
-  EXPECT_EQ(page.rows, testing::Rows{{}}) << "the header line's blank row";
-}
-
-TEST(BatchOutputs, FullDiskKeepsTheBlocksWritten) {
+TEST(BatchOutputs, AFailedRunLeavesThePreviousFileWholeAndWritesInBlocks) {
   for (const OutputForm form : {OutputForm::kHtmlPage, OutputForm::kUtf8}) {
     Batch batch;
     batch.fs.write = {.at_call = 2, .error = ENOSPC};
     Lines big = kSample;
     for (int i = 0; i < 40; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
     batch.dir.Write("WC.ASC", Joined(big));
+    batch.dir.Write("OUT", "LAST MONTH");
     EXPECT_EQ(batch.Run(OutputMode::kAnsi, form, "OUT"), 1);
     EXPECT_EQ(batch.err.str(), "dyelist: Disk full\n");
-    EXPECT_EQ(batch.dir.Read("OUT").size(), 512U);
+    EXPECT_EQ(batch.dir.Read("OUT"), "LAST MONTH");
+    ASSERT_FALSE(batch.fs.write_sizes.empty());
+    EXPECT_EQ(batch.fs.write_sizes.front(), 512U);
   }
 }
 

@@ -24,14 +24,16 @@ namespace {
 
 using testing::TempDir;
 
-// Runs the program in `dir` with `args`, its output to files there; its exit status, or -1.
+// Runs the program in `dir` with `args`, its standard output and error to files there; its exit
+// status, or -1.
 int RunProgram(const TempDir& dir, std::vector<std::string> args) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    const int out = open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
-    dup2(out, 2);
+    dup2(err, 2);
     std::vector<char*> argv = {const_cast<char*>(DYELIST_BINARY)};
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -68,9 +70,12 @@ TEST(PublishedOutputs, ThePageShowsWhatATerminalShowsOfTheUtf8ColourFile) {
   for (const auto& directory : directories) {
     TempDir dir;
     dir.Write("WC.ASC", directory.source);
-    ASSERT_EQ(RunProgram(dir, {"--ansi", "CP437.ANS"}), 0) << dir.Read("output.txt");
-    ASSERT_EQ(RunProgram(dir, {"--ansi", "UTF8.ANS", "--utf8"}), 0) << dir.Read("output.txt");
-    ASSERT_EQ(RunProgram(dir, {"--html", "PAGE.HTML"}), 0) << dir.Read("output.txt");
+    ASSERT_EQ(RunProgram(dir, {"--ansi", "CP437.ANS"}), 0) << dir.Read("stderr.txt");
+    ASSERT_EQ(RunProgram(dir, {"--ansi", "UTF8.ANS", "--utf8"}), 0) << dir.Read("stderr.txt");
+    ASSERT_EQ(RunProgram(dir, {"--html", "PAGE.HTML"}), 0) << dir.Read("stderr.txt");
+    ASSERT_EQ(RunProgram(dir, {"--html", "-"}), 0) << dir.Read("stderr.txt");
+    EXPECT_EQ(dir.Read("stdout.txt"), dir.Read("PAGE.HTML")) << directory.name;
+    EXPECT_TRUE(dir.Read("stderr.txt").starts_with("standard output: ")) << dir.Read("stderr.txt");
     const std::string utf8 = dir.Read("UTF8.ANS");
     EXPECT_EQ(utf8, Cp437ToUtf8(dir.Read("CP437.ANS"))) << directory.name;
 
@@ -107,6 +112,21 @@ TEST(PublishedOutputs, ThePageShowsWhatATerminalShowsOfTheUtf8ColourFile) {
       }
     }
   }
+}
+
+// On standard output the page goes out as it is made; without a title line it is still a
+// whole page, the header line's blank row alone.
+TEST(PublishedOutputs, APageWithoutTitleLineOnStandardOutputIsWhole) {
+  TempDir dir;
+  dir.Write("WC.ASC", "PREAMBLE\r\nNO TITLE\r\nMORE\r\n");
+  EXPECT_EQ(RunProgram(dir, {"--html", "-"}), 2);
+  const testing::ReadPage page = testing::ReadHtmlPage(dir.Read("stdout.txt"));
+  EXPECT_EQ(page.error, "");
+  EXPECT_EQ(page.title, "BBS directory");
+  EXPECT_EQ(page.rows, testing::Rows{{}});
+  EXPECT_EQ(dir.Read("stderr.txt"),
+            "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); standard "
+            "output holds only the header line\n");
 }
 
 }  // namespace
