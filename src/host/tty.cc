@@ -53,12 +53,28 @@ void Tty::LeaveRaw(TimePoint until) {
 }
 
 bool Tty::Write(std::string_view bytes, TimePoint until) {
+  // What finishes a glyph that an earlier write gave up inside goes first: the terminal would
+  // show the cut glyph as a bad character in the next place it writes to.
+  std::string unfinished = std::move(unfinished_);
+  unfinished_.clear();
+  if (!unfinished.empty() && !WriteAll(unfinished, until)) return false;
+  return WriteAll(bytes, until);
+}
+
+bool Tty::WriteAll(std::string_view bytes, TimePoint until) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
     if (n < 0 && errno != EINTR) return false;
     if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
     // Short of all of it, the write was interrupted.
-    if (!bytes.empty() && GiveUp(until)) return false;
+    if (!bytes.empty() && GiveUp(until)) {
+      std::size_t rest = 0;
+      while (rest < bytes.size() && (static_cast<unsigned char>(bytes[rest]) & 0xC0) == 0x80) {
+        ++rest;
+      }
+      unfinished_.assign(bytes.substr(0, rest));
+      return false;
+    }
   }
   return true;
 }

@@ -39,7 +39,8 @@ class Tty {
   // Back to the modes found at start, once the output written so far has gone out.
   void LeaveRaw(TimePoint until = {});
 
-  // Writes all of `bytes`; false when the terminal has gone, or when a stopping run gave up.
+  // Writes all of `bytes`; false when the terminal has gone, or when a stopping run gave up. A
+  // glyph that giving up cut in two is finished by the next write.
   bool Write(std::string_view bytes, TimePoint until = {});
 
   enum class ReadResult { kData, kGone };
@@ -59,10 +60,13 @@ class Tty {
   int OutFd() const { return out_fd_; }
 
  private:
+  bool WriteAll(std::string_view bytes, TimePoint until);
+
   int in_fd_;
   int out_fd_;
   termios cooked_{};
   termios raw_{};
+  std::string unfinished_;  // the rest of a glyph that a write gave up inside
 };
 
 }  // namespace dyelist

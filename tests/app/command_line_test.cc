@@ -147,16 +147,6 @@ TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
   }
 }
 
-// The names in the test's folder: a failed run leaves no file of its own behind.
-std::vector<std::string> Names(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(BatchConversion, FailuresAndTheirStatus) {
   const std::string no_title = "PREAMBLE\r\n                 Panterrestri\r\nMORE\r\n";
   const std::string last_month = "LAST MONTH'S FILE\r\n";
@@ -194,11 +184,11 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
     Batch batch;
     if (c.source) batch.dir.Write("WC.ASC", *c.source);
     if (c.output == "OUT.ANS") batch.dir.Write(c.output, last_month);
-    const std::vector<std::string> before = Names(batch.dir);
+    const std::vector<std::string> before = batch.dir.Names();
     EXPECT_EQ(batch.Run(OutputMode::kAnsi, c.output), c.status) << c.name;
     EXPECT_EQ(batch.err.str(), c.err_starts) << c.name;
     EXPECT_EQ(batch.out.str(), c.out) << c.name;
-    EXPECT_EQ(Names(batch.dir), before) << c.name;
+    EXPECT_EQ(batch.dir.Names(), before) << c.name;
     if (c.output_holds) {
       EXPECT_EQ(batch.dir.Read(c.output), *c.output_holds) << c.name;
     }
@@ -230,7 +220,7 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
     EXPECT_EQ(batch.err.str(), c.message) << c.name;
     EXPECT_EQ(batch.out.str(), "") << c.name;
     EXPECT_EQ(batch.dir.Read("OUT.ANS"), "LAST MONTH") << c.name;
-    EXPECT_EQ(Names(batch.dir), (std::vector<std::string>{"OUT.ANS", "WC.ASC"})) << c.name;
+    EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"OUT.ANS", "WC.ASC"})) << c.name;
   }
 }
 
@@ -247,7 +237,7 @@ TEST(BatchConversion, ReplacesAFileKeepingItsPermissionsAndTheLinkToIt) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
   ASSERT_EQ(::stat(batch.dir.Path("REAL.ANS").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640U);
-  EXPECT_EQ(Names(batch.dir), (std::vector<std::string>{"LINK.ANS", "REAL.ANS", "WC.ASC"}));
+  EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"LINK.ANS", "REAL.ANS", "WC.ASC"}));
 }
 
 TEST(BatchConversion, NamesFromTheCommandLineAreTheFileSystemsOwn) {

@@ -105,16 +105,6 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> Names(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Every way a batch run meets what is outside it: names as a shell passes them, standard
 // output, failures that must leave last month's file whole.
 TEST(BatchMode, EndsAsAScriptExpects) {
@@ -232,7 +222,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
     EXPECT_EQ(dir.Read("stderr.txt"), c.err);
     for (const auto& [name, bytes] : c.after) EXPECT_EQ(dir.Read(name), bytes) << name;
     if (!c.names.empty()) {
-      EXPECT_EQ(Names(dir), c.names);
+      EXPECT_EQ(dir.Names(), c.names);
     }
   }
 }
@@ -251,7 +241,7 @@ TEST(BatchMode, RunningOutOfMemoryIsAFailureLikeAnyOther) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(dir.Read("stderr.txt"), "dyelist: Out of memory; OUT.ANS is left as it was\n");
   EXPECT_EQ(dir.Read("OUT.ANS"), "LAST MONTH");
-  EXPECT_EQ(Names(dir),
+  EXPECT_EQ(dir.Names(),
             (std::vector<std::string>{"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}));
 #endif
 }
@@ -323,7 +313,7 @@ TEST(BatchMode, SignalsEndTheRunAndLeaveTheOutputWhole) {
                 std::string("dyelist: stopped by ") + c.name + "; OUT.ANS is left as it was\n");
       EXPECT_EQ(dir.Read("stdout.txt"), "");
     }
-    EXPECT_EQ(Names(dir),
+    EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}));
   }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dyelist::testing {
 
@@ -22,6 +23,8 @@ class TempDir {
   // The bytes of a file; nothing when it cannot be read.
   std::string Read(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // The names in the folder (not below it), sorted.
+  std::vector<std::string> Names() const;
 
  private:
   std::string path_;
