@@ -13,7 +13,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 build/default/tests/e2e/dyelist_pictures "$scratch"
 if command -v xmllint >/dev/null; then xmllint --noout "$scratch"/*.svg; fi
-build/default/src/app/dyelist --html "$scratch/page.html" --source samples/WC.ASC >/dev/null
+build/default/src/dyelist --html "$scratch/page.html" --source samples/WC.ASC >/dev/null
 node tests/browser/page_picture.mjs "$scratch/page.html" "$scratch/html-page.png"
 
 mkdir -p docs/pictures

@@ -10,7 +10,7 @@ megabytes="${1:-100}"
 cmake --preset release >/dev/null
 cmake --build --preset release --target dyelist make_directory run_timed ${JOBS:+-j "$JOBS"} >/dev/null
 build="$(realpath build/release)"
-dyelist="$build/src/app/dyelist"
+dyelist="$build/src/dyelist"
 timed="$build/bench/run_timed"
 browser_dir="$(realpath tests/browser)"
 
