@@ -47,10 +47,21 @@ const OpenFile* FileTable::FindOpen(const FileIdentity& identity) const {
   return nullptr;
 }
 
-InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
+std::string FileTable::TypedPath(std::string_view name, int statement) {
   CheckName(name, statement);
   // Typed in code page 437; the file system's names are UTF-8.
-  return OpenForInput(HostPath{Cp437ToUtf8(name)}, statement);
+  return Cp437ToUtf8(name);
+}
+
+template <typename File>
+File& FileTable::Keep(std::unique_ptr<File> file) {
+  File& kept = *file;
+  files_.push_back(std::move(file));
+  return kept;
+}
+
+InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
+  return OpenForInput(HostPath{TypedPath(name, statement)}, statement);
 }
 
 InputFile& FileTable::OpenForInput(HostPath host_path, int statement) {
@@ -68,15 +79,11 @@ InputFile& FileTable::OpenForInput(HostPath host_path, int statement) {
     fs_.Close(opened.handle);
     throw DeviceError(std::string(kFileAlreadyOpen), statement);
   }
-  auto file = std::make_unique<DiskInputFile>(fs_, opened.handle, identity, statement, stop_);
-  DiskInputFile& result = *file;
-  files_.push_back(std::move(file));
-  return result;
+  return Keep(std::make_unique<DiskInputFile>(fs_, opened.handle, identity, statement, stop_));
 }
 
 TextChannel& FileTable::OpenForOutput(std::string_view name, int statement) {
-  CheckName(name, statement);
-  return OpenForOutput(HostPath{Cp437ToUtf8(name)}, statement);
+  return OpenForOutput(HostPath{TypedPath(name, statement)}, statement);
 }
 
 TextChannel& FileTable::OpenForOutput(HostPath host_path, int statement) {
@@ -100,10 +107,7 @@ TextChannel& FileTable::OpenForOutput(HostPath host_path, int statement) {
     fs_.Close(opened.handle);
     FailOpen(error, path, DeviceUse::kOpenOutput, statement);
   }
-  auto file = std::make_unique<OutputFile>(fs_, opened.handle, identity, statement, stop_);
-  OutputFile& result = *file;
-  files_.push_back(std::move(file));
-  return result;
+  return Keep(std::make_unique<OutputFile>(fs_, opened.handle, identity, statement, stop_));
 }
 
 void FileTable::CloseAllFiles() {

@@ -17,13 +17,7 @@ using testing::TempDir;
 
 using namespace std::string_literals;
 
-struct Reader {
-  TempDir dir;
-  FaultyFileSystem fs{dir.path()};
-  CapturingPrinterPort port;
-  NeverStop never;
-  FileTable table{fs, port, never};
-
+struct Reader : testing::FileTableRig {
   InputFile& Open(const std::string& bytes) {
     dir.Write("IN.TXT", bytes);
     return table.OpenForInput("IN.TXT", 7);

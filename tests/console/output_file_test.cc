@@ -27,13 +27,7 @@ using testing::FailureOf;
 using testing::FaultyFileSystem;
 using testing::TempDir;
 
-struct Table {
-  TempDir dir;
-  FaultyFileSystem fs{dir.path()};
-  CapturingPrinterPort port;
-  NeverStop never;
-  FileTable table{fs, port, never};
-};
+using Table = testing::FileTableRig;
 
 TEST(OutputFile, ReplacesAnExistingFileWhole) {
   struct Case {

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -243,8 +243,8 @@ TEST(PrinterPort, SpoolerStillBusyAfterTheLimitIsEndedAndReaped) {
   // It takes the letter, then goes on running long after its input has closed.
   TempDir dir;
   const std::string pid_file = dir.Path("pid");
-  auto port = MakePrinterPort("|echo $$ > '" + pid_file + "'; cat > /dev/null; exec sleep 30",
-                              300ms);
+  auto port =
+      MakePrinterPort("|echo $$ > '" + pid_file + "'; cat > /dev/null; exec sleep 30", 300ms);
   PrinterChannel printer(*port, 9);
   printer.PutLine("the letter");
   const auto start = std::chrono::steady_clock::now();

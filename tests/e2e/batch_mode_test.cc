@@ -29,30 +29,19 @@ using namespace testing::sample;
 // How the program is started: its standard output, and what it inherits.
 struct Launch {
   enum class Out { kFile, kFull, kClosed };
-  Out out = Out::kFile;
-  std::vector<int> ignored;  // signals ignored when it starts, as nohup or a background job has it
-  rlim_t address_space = RLIM_INFINITY;
 
-  static Launch WithOut(Out out) {
-    Launch launch;
-    launch.out = out;
-    return launch;
-  }
-  static Launch Ignoring(std::vector<int> signals) {
-    Launch launch;
-    launch.ignored = std::move(signals);
-    return launch;
-  }
-  static Launch WithAddressSpace(rlim_t bytes) {
-    Launch launch;
-    launch.address_space = bytes;
-    return launch;
-  }
+  Launch(Out out_to = Out::kFile, std::vector<int> ignoring = {},
+         rlim_t address_space_limit = RLIM_INFINITY)
+      : out(out_to), ignored(std::move(ignoring)), address_space(address_space_limit) {}
+
+  Out out;
+  std::vector<int> ignored;  // signals ignored when it starts, as nohup or a background job has it
+  rlim_t address_space;
 };
 
 // Starts the program in `dir` with `args`, standard input from /dev/null, standard output and
 // error to files there (stdout.txt, stderr.txt) unless `launch` says otherwise.
-pid_t Start(const TempDir& dir, std::vector<std::string> args, const Launch& launch = {}) {
+pid_t Start(const TempDir& dir, std::vector<std::string> args, const Launch& launch = Launch()) {
   const pid_t child = fork();
   if (child != 0) return child;
   if (chdir(dir.path().c_str()) != 0) _exit(126);
@@ -179,7 +168,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
       {"--version to a full standard output",
        {},
        {"--version"},
-       Launch::WithOut(Launch::Out::kFull),
+       Launch(Launch::Out::kFull),
        1,
        "",
        "dyelist: write error: No space left on device\n",
@@ -188,7 +177,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
       {"--help with standard output closed",
        {},
        {"--help"},
-       Launch::WithOut(Launch::Out::kClosed),
+       Launch(Launch::Out::kClosed),
        1,
        "",
        "dyelist: write error: Bad file descriptor\n",
@@ -197,7 +186,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
       {"the summary to a full standard output",
        {{"WC.ASC", sample}},
        {"--ansi", "OUT.ANS"},
-       Launch::WithOut(Launch::Out::kFull),
+       Launch(Launch::Out::kFull),
        1,
        "",
        "dyelist: write error: No space left on device\n",
@@ -236,7 +225,7 @@ TEST(BatchMode, RunningOutOfMemoryIsAFailureLikeAnyOther) {
   dir.Write("WC.ASC", "PREAMBLE\r\n" + std::string(80'000'000, 'x'));
   dir.Write("OUT.ANS", "LAST MONTH");
   const int status =
-      Wait(Start(dir, {"--ansi", "OUT.ANS"}, Launch::WithAddressSpace(100'000 * 1024ULL)));
+      Wait(Start(dir, {"--ansi", "OUT.ANS"}, Launch(Launch::Out::kFile, {}, 100'000 * 1024ULL)));
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(dir.Read("stderr.txt"), "dyelist: Out of memory; OUT.ANS is left as it was\n");
@@ -271,7 +260,7 @@ TEST(BatchMode, SignalsEndTheRunAndLeaveTheOutputWhole) {
     TempDir dir;
     dir.Write("OUT.ANS", "LAST MONTH");
     ASSERT_EQ(mkfifo(dir.Path("WC.ASC").c_str(), 0600), 0);
-    const pid_t child = Start(dir, {"--ansi", c.output}, Launch::Ignoring(c.ignored));
+    const pid_t child = Start(dir, {"--ansi", c.output}, Launch(Launch::Out::kFile, c.ignored));
     // Opening returns once the program has opened its source, its handlers in place.
     const int pipe = open(dir.Path("WC.ASC").c_str(), O_WRONLY);
     ASSERT_GE(pipe, 0);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "console/file_system.hh"
+#include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
 #include "host/posix_file_system.hh"
+#include "support/temp_dir.hh"
 
 namespace dyelist::testing {
 
@@ -84,6 +86,16 @@ class CapturingPrinterPort : public PrinterPort {
   int Write(std::uint8_t byte) override;
   int Close() override;
   void Abandon() override;
+};
+
+// A file table on the real files of a test's own folder, faults possible, with a capturing
+// printer; nothing stops it.
+struct FileTableRig {
+  TempDir dir;
+  FaultyFileSystem fs{dir.path()};
+  CapturingPrinterPort port;
+  NeverStop never;
+  FileTable table{fs, port, never};
 };
 
 // The message of the DeviceError that `action` throws, or "" when it throws none.
