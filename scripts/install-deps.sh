@@ -13,7 +13,13 @@ packages=(
   cups cups-daemon cups-client
   # make package-check: dpkg-buildpackage, lintian, hardening-check
   build-essential dpkg-dev debhelper lintian devscripts
+  # the browser test of the web page
+  chromium fonts-dejavu-core
 )
+# The browser test runs Node.js; a machine that has none gets Debian's.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,15 +28,22 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+# The browser test's npm packages, exactly as package-lock.json has them, installed again only
+# when the lock has changed since.
+browser="$(dirname "$0")/../tests/browser"
+if ! cmp -s "$browser/package-lock.json" "$browser/node_modules/.package-lock.json.installed"; then
+  echo "Installing the browser test's npm packages"
+  (cd "$browser" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  cp "$browser/package-lock.json" "$browser/node_modules/.package-lock.json.installed"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "app/replacing_file_system.hh"
 #include "colouriser/colour_set.hh"
 #include "colouriser/directory_transform.hh"
+#include "colouriser/html_page.hh"
+#include "colouriser/utf8_channel.hh"
 #include "console/device_errors.hh"
 #include "console/files.hh"
 #include "console/printer_port.hh"
@@ -93,8 +96,16 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   };
   try {
     InputFile& source = files.OpenForInput(HostPath{request.source}, kStatementSource);
-    TextChannel& colour_file = files.OpenForOutput(HostPath{request.output}, kStatementColourFile);
-    const TransformResult result = TransformDirectory(source, colour_file, codes, listings, [] {});
+    TextChannel& file = files.OpenForOutput(HostPath{request.output}, kStatementColourFile);
+    // The page and the UTF-8 colour file are written through the file's own channel: its blocks,
+    // its stop requests and its failures.
+    std::optional<HtmlPageChannel> page;
+    std::optional<Utf8Channel> utf8;
+    TextChannel* output = &file;
+    if (request.form == OutputForm::kHtmlPage) output = &page.emplace(file);
+    if (request.form == OutputForm::kUtf8) output = &utf8.emplace(file);
+    const TransformResult result = TransformDirectory(source, *output, codes, listings, [] {});
+    if (page) page->Finish();
     files.CloseAllFiles();
     if (result == TransformResult::kNoTitleLine) {
       err << "dyelist: " << request.source << " has no title line (\"Panterrestria\" in columns "

@@ -11,10 +11,15 @@ namespace dyelist {
 
 class FileSystem;
 
+// What is written: the colour file as it is, the same with its text in UTF-8, or the web page
+// of what the ANSI colour file shows.
+enum class OutputForm { kCodePage437, kUtf8, kHtmlPage };
+
 struct BatchRequest {
   OutputMode mode = OutputMode::kAnsi;
   std::string output;             // the colour file
   std::string source = "WC.ASC";  // the directory
+  OutputForm form = OutputForm::kCodePage437;
 };
 
 // Converts `request.source` into `request.output` and prints "OUTPUT: N listings" on `out`, or

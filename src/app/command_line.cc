@@ -24,13 +24,19 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
-    "usage: dyelist                                   the full-screen program\n"
-    "       dyelist --ansi OUTPUT [--source FILE]     convert without the screen\n"
-    "       dyelist --wildcat OUTPUT [--source FILE]\n"
+    "usage: dyelist                                          the full-screen program\n"
+    "       dyelist --ansi OUTPUT [--utf8] [--source FILE]   convert without the screen\n"
+    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE]\n"
+    "       dyelist --html OUTPUT [--source FILE]\n"
     "\n"
-    "Converts the BBS directory into a colour file, as menu items 1 and 2 do.\n"
+    "Converts the BBS directory into a colour file, as menu items 1 and 2 do, or into a\n"
+    "web page of it.\n"
     "  --ansi OUTPUT     write OUTPUT with ANSI colour codes\n"
     "  --wildcat OUTPUT  write OUTPUT with Wildcat! colour codes (@0F@ and so on)\n"
+    "  --utf8            write the colour file's text in UTF-8 instead of code page 437,\n"
+    "                    for terminals that expect UTF-8\n"
+    "  --html OUTPUT     write OUTPUT as one self-contained HTML page (UTF-8) that shows\n"
+    "                    what the ANSI colour file shows on a PC, in its colours\n"
     "  --source FILE     read FILE instead of WC.ASC in the current directory\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
@@ -48,6 +54,8 @@ constexpr std::string_view kUsage =
 enum Option : int {
   kAnsi = 'a',
   kWildcat = 'w',
+  kHtml = 't',
+  kUtf8 = 'u',
   kSource = 's',
   kHelp = 'h',
   kVersion = 'V',
@@ -56,6 +64,8 @@ enum Option : int {
 constexpr option kOptions[] = {
     {"ansi", required_argument, nullptr, kAnsi},
     {"wildcat", required_argument, nullptr, kWildcat},
+    {"html", required_argument, nullptr, kHtml},
+    {"utf8", no_argument, nullptr, kUtf8},
     {"source", required_argument, nullptr, kSource},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -67,7 +77,8 @@ constexpr const char* kShortOptions = ":h";
 
 // The name by which an option that getopt refused was given.
 std::string RefusedOption(const std::vector<std::string>& argv, int next) {
-  if (optopt != 0 && optopt != kAnsi && optopt != kWildcat && optopt != kSource) {
+  if (optopt != 0 && optopt != kAnsi && optopt != kWildcat && optopt != kHtml &&
+      optopt != kSource) {
     return std::string("-") + static_cast<char>(optopt);
   }
   const std::string& given = argv[static_cast<std::size_t>(next - 1)];
@@ -85,7 +96,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
 
   BatchRequest request;
   std::optional<OutputMode> mode;
-  bool source_given = false, help = false, version = false;
+  bool source_given = false, help = false, version = false, html = false, utf8 = false;
   optind = 0;  // a parse of its own, whatever parsed before
   opterr = 0;
   for (;;) {
@@ -95,9 +106,15 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
     switch (c) {
       case kAnsi:
       case kWildcat:
-        if (mode) return WrongUsage{"give one of --ansi and --wildcat, once"};
-        mode = c == kAnsi ? OutputMode::kAnsi : OutputMode::kWildcat;
+      case kHtml:
+        if (mode) return WrongUsage{"give one of --ansi, --wildcat and --html, once"};
+        // The page shows the ANSI colour file.
+        mode = c == kWildcat ? OutputMode::kWildcat : OutputMode::kAnsi;
+        html = c == kHtml;
         request.output = optarg;
+        break;
+      case kUtf8:
+        utf8 = true;
         break;
       case kSource:
         if (source_given) return WrongUsage{"give --source once"};
@@ -121,8 +138,10 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
   if (optind < static_cast<int>(argv.size())) {
     return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind)] + "'"};
   }
-  if (!mode) return WrongUsage{"give --ansi OUTPUT or --wildcat OUTPUT"};
+  if (!mode) return WrongUsage{"give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT"};
+  if (html && utf8) return WrongUsage{"--utf8 goes with --ansi or --wildcat; the page is UTF-8"};
   request.mode = *mode;
+  request.form = html ? OutputForm::kHtmlPage : utf8 ? OutputForm::kUtf8 : OutputForm::kCodePage437;
   return request;
 }
 

@@ -81,9 +81,9 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
       {{"--help=yes"}, 2, "", "dyelist: unknown argument '--help=yes'\nusage: dyelist"},
       {{"--ansi", "A", "--", "B"}, 2, "", "dyelist: unknown argument 'B'\nusage: dyelist"},
       {{"--", "--ansi", "A"}, 2, "", "dyelist: unknown argument '--ansi'\nusage: dyelist"},
-      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT or --wildcat OUTPUT\n"},
-      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
-      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi and --wildcat"},
+      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
+      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
+      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
       {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
   };
   for (const auto& c : cases) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "orderform/order_form.hh"
+#include "app/order_form.hh"
 #include "pty_session.hh"
 
 namespace dyelist::e2e {

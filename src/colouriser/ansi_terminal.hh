@@ -1,0 +1,82 @@
+#pragma once
+// What a PC ANSI terminal (ANSI.SYS on an 80-column colour screen) shows for a stream of code
+// page 437 bytes with escape sequences: rows of cells, each a glyph in a foreground and a
+// background colour. The HTML page is made from these rows, and tests read an ANSI colour file
+// through them as a PC would show it.
+//
+// The stream is taken as a scroll: every row the cursor leaves is handed on, in order, and
+// nothing handed on is taken back. What the terminal does with the bytes:
+//   CR           back to column 1
+//   LF           down one row, in the same column (a bare LF makes a staircase, as on a PC)
+//   BS           back one column, never past column 1
+//   TAB          spaces up to the next multiple of eight
+//   BEL          nothing that shows
+//   ESC[2J       clears the screen: the rows so far stay handed on, the cursor goes home
+//   ESC[...m     colours: 0 light grey on black, 1 bold (a bright foreground), 30-37 the
+//                foreground, 40-47 the background; other values are ignored
+//   any other escape sequence is read and ignored; an ESC without '[' shows its glyph
+//   every other byte, control codes included, shows its glyph
+// A glyph written in column 80 leaves the cursor there; the next glyph starts a new row first,
+// so a line of exactly 80 characters followed by CR LF takes one row, not two.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace dyelist {
+
+struct AnsiCell {
+  std::uint8_t code = ' ';      // the code page 437 byte
+  std::uint8_t foreground = 7;  // 0-15, bold already applied
+  std::uint8_t background = 0;  // 0-7
+
+  friend bool operator==(const AnsiCell&, const AnsiCell&) = default;
+};
+
+class AnsiRowSink {
+ public:
+  virtual ~AnsiRowSink() = default;
+  // A row the cursor has left: its cells up to the last one written, none for a blank row.
+  // Columns passed over without being written are blanks, light grey on black.
+  virtual void Row(std::span<const AnsiCell> cells) = 0;
+};
+
+class AnsiTerminal {
+ public:
+  static constexpr int kColumns = 80;
+
+  explicit AnsiTerminal(AnsiRowSink& sink) : sink_(sink) {}
+
+  void Feed(std::string_view bytes);
+
+  // Hands on the row the cursor is on when anything was written to it. The terminal can go on
+  // afterwards, on a new row.
+  void Finish();
+
+  // The cursor's column, 1-80; 81 after a glyph in column 80.
+  int Column() const { return column_ + 1; }
+
+ private:
+  enum class State { kText, kEscape, kSequence };
+  static constexpr int kMostParameters = 16;
+
+  void Text(std::uint8_t code);
+  void Glyph(std::uint8_t code);
+  void EndRow();
+  void Sequence(std::uint8_t final_byte);
+  void Colours();
+
+  AnsiRowSink& sink_;
+  std::array<AnsiCell, kColumns> cells_{};
+  int length_ = 0;               // cells of the row written or passed over
+  int column_ = 0;               // 0-79; 80 after a glyph in the last column
+  std::uint8_t foreground_ = 7;  // 0-7
+  std::uint8_t background_ = 0;
+  bool bold_ = false;
+  State state_ = State::kText;
+  std::array<int, kMostParameters> parameters_{};
+  int parameter_count_ = 0;
+};
+
+}  // namespace dyelist

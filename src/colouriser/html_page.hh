@@ -1,0 +1,56 @@
+#pragma once
+// The directory as a web page: a text channel that takes the bytes of an ANSI colour file and
+// writes one self-contained HTML5 page of what a PC ANSI terminal shows for them.
+//
+// The page is UTF-8, with the terminal's rows in one <pre>: each run of glyphs in one colour is a
+// <span class="cN"> (N the PC colour number, "bN" added for a background other than black),
+// spaces on black stand outside any run, and the style in the page's head gives the classes the
+// VGA palette. Its title is the directory's title line ("Panterrestria" in columns 18-30),
+// found among the rows of the first screen. It is written in whole rows to the channel under it, so
+// that the blocks, the stop requests and the failures are that channel's.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "colouriser/ansi_terminal.hh"
+#include "console/text_channel.hh"
+
+namespace dyelist {
+
+class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
+ public:
+  // The title when no row of the first screen is the title line.
+  static constexpr std::string_view kFallbackTitle = "BBS directory";
+
+  explicit HtmlPageChannel(TextChannel& page);
+
+  // Ends the page: the row being written, the open run and the closing tags. Nothing is taken
+  // after it.
+  void Finish();
+
+  int Column() const override { return terminal_.Column(); }
+  int LineWidth() const override { return 0; }  // the terminal wraps at 80 columns itself
+
+ protected:
+  void Write(std::string_view text) override;
+  void LineEnd() override;
+
+ private:
+  void Row(std::span<const AnsiCell> cells) override;
+  void OpenRun(const AnsiCell& cell);
+  void CloseRun();
+  // Writes the head with `title` (UTF-8, not yet escaped) and the rows held back for it.
+  void StartPage(std::string_view title);
+
+  TextChannel& page_;
+  AnsiTerminal terminal_{*this};
+  std::string html_;                // the row being made, reused
+  std::vector<std::string> early_;  // rows held back until the title is known
+  bool started_ = false;
+  bool finished_ = false;
+  int open_foreground_ = -1;  // the colours of the open run; -1: no run open
+  int open_background_ = 0;
+};
+
+}  // namespace dyelist

@@ -1,0 +1,32 @@
+#pragma once
+// A colour file in UTF-8 for terminals that expect it: a text channel that passes bytes below
+// 128 (the text, the escape sequences, the colour codes and the line ends) to the channel under
+// it unchanged and turns each byte from 128 up into the UTF-8 of its code page 437 glyph.
+
+#include <string>
+#include <string_view>
+
+#include "console/text_channel.hh"
+
+namespace dyelist {
+
+class Utf8Channel final : public TextChannel {
+ public:
+  explicit Utf8Channel(TextChannel& file) : file_(file) {}
+
+  // Counted in characters, as the file under it counts bytes: a CR starts again at 1 and every
+  // character from 32 up takes a column.
+  int Column() const override { return column_; }
+  int LineWidth() const override { return 0; }
+
+ protected:
+  void Write(std::string_view text) override;
+  void LineEnd() override;
+
+ private:
+  TextChannel& file_;
+  std::string encoded_;  // the text being re-encoded, reused
+  int column_ = 1;
+};
+
+}  // namespace dyelist
