@@ -81,7 +81,7 @@ void Convert(const std::string& source, bool ansi) {
   bool completed = false;
   {
     dyelist::FileTable files(fs, printer);
-    int listings = 0;
+    std::int64_t listings = 0;
     long steps = 0;
     try {
       dyelist::InputFile& in = files.OpenForInput("WC.ASC", 1);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -115,7 +116,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   } else {
     SelectWildcatSet(codes);
   }
-  int listings = 0;
+  std::int64_t listings = 0;
   // Whatever ends the run, the colour file is completed with what was written.
   const auto close_all = [&files] {
     try {

@@ -1,9 +1,15 @@
 #pragma once
-// Passing over plain text eight bytes at a time: the file channels look for a few control bytes
+// Passing over plain text many bytes at a time: the file channels look for a few control bytes
 // in long runs of text that has none.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dyelist {
 
@@ -19,6 +25,75 @@ inline std::uint64_t LoadWord(const std::uint8_t* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
+}
+
+// Four byte values looked for at once.
+struct FourBytes {
+  std::uint8_t a, b, c, d;
+};
+
+// Marks where `bytes[0, count)` holds one of the four values: bit i % 64 of marks[i / 64] is set
+// for such a byte i, and every other bit of the (count + 63) / 64 words is cleared. A block is
+// marked once when it is read, so that finding the end of each line in it is a bit search.
+inline void MarkBytes(const std::uint8_t* bytes, std::size_t count, FourBytes values,
+                      std::uint64_t* marks) {
+  const auto one = [&](std::size_t at) -> std::uint64_t {
+    const std::uint8_t byte = bytes[at];
+    return byte == values.a || byte == values.b || byte == values.c || byte == values.d;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8(static_cast<char>(values.a));
+  const __m128i b = _mm_set1_epi8(static_cast<char>(values.b));
+  const __m128i c = _mm_set1_epi8(static_cast<char>(values.c));
+  const __m128i d = _mm_set1_epi8(static_cast<char>(values.d));
+  const auto sixteen = [&](std::size_t at) -> std::uint64_t {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  for (; i + 64 <= count; i += 64) {
+    marks[i / 64] =
+        sixteen(i) | sixteen(i + 16) << 16 | sixteen(i + 32) << 32 | sixteen(i + 48) << 48;
+  }
+#else
+  const auto sixteen = [&](std::size_t at) {
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < 16; ++k) bits |= one(at + k) << k;
+    return bits;
+  };
+#endif
+  // A short read leaves a part of 64: sixteen at a time while they last, then byte by byte.
+  for (; i < count; i += 64) {
+    std::uint64_t word = 0;
+    std::size_t k = 0;
+    for (; k < 64 && i + k + 16 <= count; k += 16) word |= sixteen(i + k) << k;
+    for (; k < 64 && i + k < count; ++k) word |= one(i + k) << k;
+    marks[i / 64] = word;
+  }
+}
+
+// The first marked position in [from, end), or `end`; `marks` as MarkBytes left them for a count
+// of at least `end`, with a further word that may be read (marks beyond `end` do not count).
+inline std::size_t NextMarked(const std::uint64_t* marks, std::size_t from, std::size_t end) {
+  if (from >= end) return end;
+  // A line mostly ends in the word it starts in or the next. Both are looked at without a
+  // branch, which would go wrong about as often as it goes right.
+  std::size_t word = from / 64;
+  const std::uint64_t first = marks[word] & (~std::uint64_t{0} << (from % 64));
+  const std::uint64_t second = marks[word + 1];
+  const std::uint64_t in_second = std::uint64_t{0} - static_cast<std::uint64_t>(first == 0);
+  const std::uint64_t bits = first | (second & in_second);
+  std::size_t at = word * 64 + (in_second & 64) +
+                   static_cast<std::size_t>(std::countr_zero(bits | (std::uint64_t{1} << 63)));
+  if (bits == 0) {
+    for (word += 2; word * 64 < end && marks[word] == 0; ++word) {
+    }
+    if (word * 64 >= end) return end;
+    at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks[word]));
+  }
+  return at < end ? at : end;
 }
 
 }  // namespace dyelist

@@ -19,7 +19,7 @@ using namespace testing::sample;
 struct Outcome {
   std::optional<TransformResult> result;  // nothing: the run ended with `error`
   std::string error;
-  int listings = 0;
+  std::int64_t listings = 0;
   Lines lines;
   std::string bytes;
   std::size_t lines_read = 0;
@@ -71,7 +71,7 @@ TEST(TransformDirectory, ProgressFollowsEachReadBeforeTheTrailerAndPrecedesItsLi
   SelectAnsiSet(codes);
   MemorySource in(kSample);
   MemoryChannel out;
-  int listings = 0;
+  std::int64_t listings = 0;
   std::vector<std::pair<std::size_t, std::size_t>> calls;  // lines read, lines written
   TransformDirectory(in, out, codes, listings,
                      [&] { calls.emplace_back(in.lines_read, out.Lines().size()); });

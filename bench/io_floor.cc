@@ -1,0 +1,112 @@
+// The floor of a conversion's own I/O pattern: reads the source in 512-byte blocks and writes a
+// given output in 512-byte blocks, interleaved as a conversion interleaves them (each output block
+// once the source read so far accounts for it), and does nothing else. A conversion that makes
+// the same system calls cannot take less time than this.
+// Usage: io_floor SOURCE GIVEN_OUTPUT OUTPUT; OUTPUT gets the bytes of GIVEN_OUTPUT.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 512;
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, bytes, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: io_floor SOURCE GIVEN_OUTPUT OUTPUT\n");
+    return 2;
+  }
+  const int source = ::open(argv[1], O_RDONLY);
+  const int given = ::open(argv[2], O_RDONLY);
+  if (source < 0 || given < 0) {
+    std::perror(source < 0 ? argv[1] : argv[2]);
+    return 1;
+  }
+  struct stat source_stat {};
+  struct stat given_stat {};
+  if (::fstat(source, &source_stat) != 0 || ::fstat(given, &given_stat) != 0) {
+    std::perror("fstat");
+    return 1;
+  }
+  const auto source_size = static_cast<std::uint64_t>(source_stat.st_size);
+  const auto given_size = static_cast<std::size_t>(given_stat.st_size);
+  // The given output is mapped, not read: reading it would add system calls the conversion does
+  // not make.
+  const std::uint8_t* bytes = nullptr;
+  if (given_size > 0) {
+    void* map = ::mmap(nullptr, given_size, PROT_READ, MAP_PRIVATE, given, 0);
+    if (map == MAP_FAILED) {
+      std::perror("mmap");
+      return 1;
+    }
+    ::madvise(map, given_size, MADV_SEQUENTIAL);
+    bytes = static_cast<const std::uint8_t*>(map);
+  }
+  const int output = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (output < 0) {
+    std::perror(argv[3]);
+    return 1;
+  }
+
+  std::array<std::uint8_t, kBlockSize> block{};
+  std::uint64_t read_so_far = 0;
+  std::size_t written = 0;
+  for (;;) {
+    const ssize_t got = ::read(source, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      std::perror(argv[1]);
+      return 1;
+    }
+    if (got == 0) break;
+    read_so_far += static_cast<std::uint64_t>(got);
+    // The output the source read so far stands for, in whole blocks.
+    const std::uint64_t due =
+        source_size == 0
+            ? given_size
+            : std::min<std::uint64_t>(given_size, read_so_far * given_size / source_size);
+    while (written + kBlockSize <= due) {
+      if (!WriteAll(output, bytes + written, kBlockSize)) {
+        std::perror(argv[3]);
+        return 1;
+      }
+      written += kBlockSize;
+    }
+  }
+  // What is left: whole blocks, then the last part block, as a conversion's close writes it.
+  while (written < given_size) {
+    const std::size_t count = std::min(kBlockSize, given_size - written);
+    if (!WriteAll(output, bytes + written, count)) {
+      std::perror(argv[3]);
+      return 1;
+    }
+    written += count;
+  }
+  if (::close(output) != 0) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  return 0;
+}
