@@ -27,18 +27,18 @@ class OutputFile final : public TextChannel, public OpenFile {
   // place before the block goes out.
   char* LineRoom(std::size_t size) override {
     if (size + 2 > kBlockSize + kLineRoom - fill_ || !IsOpen()) return nullptr;
-    return reinterpret_cast<char*>(buffer_.data() + fill_);
+    return reinterpret_cast<char*>(buffer_.data()) + fill_;
   }
   void PutLineInRoom(std::size_t size) override {
-    if (fill_ + size + 2 >= kBlockSize) {
+    const std::size_t end = fill_ + size;
+    if (end + 2 >= kBlockSize) {
       PutLineThatFillsTheBlock(size);
       return;
     }
-    buffer_[fill_ + size] = '\r';
-    buffer_[fill_ + size + 1] = '\n';
-    fill_ += size + 2;
+    std::memcpy(buffer_.data() + end, "\r\n", 2);
+    fill_ = end + 2;
     column_ = 1;
-    counted_ = fill_;
+    counted_ = end + 2;
   }
 
   std::optional<DeviceError> Finish() override;
