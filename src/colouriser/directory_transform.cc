@@ -141,11 +141,12 @@ static_assert(kSlack <= InputFile::kReadableAfterLine);
 // Copies the `n` bytes at `from` to `to`, `kStep` bytes at a time; returns the end of the copy.
 template <std::size_t kStep>
 inline char* CopyInSteps(char* to, const char* from, std::size_t n) {
-  std::size_t done = 0;
-  do {
-    std::memcpy(to + done, from + done, kStep);
-    done += kStep;
-  } while (done < n);
+  std::memcpy(to, from, kStep);
+  if (n > kStep) [[unlikely]] {
+    for (std::size_t done = kStep; done < n; done += kStep) {
+      std::memcpy(to + done, from + done, kStep);
+    }
+  }
   return to + n;
 }
 
@@ -207,14 +208,15 @@ class PreparedRule {
   // The piece of `line` a cut takes: nothing of a line that ends before the cut's first column.
   static std::string_view Of(const Cut& cut, std::string_view line) {
     const std::size_t size = line.size();
-    const std::size_t taken = std::min(cut.from, size);
-    // `taken`, or `size - taken` when counted from the end, without a branch.
-    const std::size_t begin = (size & cut.from_end) + ((taken ^ cut.from_end) - cut.from_end);
+    std::size_t begin = std::min(cut.from, size);
+    if (cut.from_end) [[unlikely]] {
+      begin = size - begin;
+    }
     return {line.data() + begin, std::min(cut.most, size - begin)};
   }
 
   void AddCut(std::size_t from, std::size_t most, bool from_end) {
-    cuts_.push_back({from, most, from_end ? ~std::size_t{0} : 0, 0});
+    cuts_.push_back({from, most, from_end, 0});
     cut_count_ = cuts_.size();
   }
   void AddFixed(std::string_view text) {
@@ -318,17 +320,12 @@ class Transform {
   // Writes the rule's output line: built straight into the colour file's buffer where it offers
   // room, else in a buffer of its own, and written as one line.
   void Write(const PreparedRule& rule) {
-    const std::size_t most = rule.MostFor(line_.size()) + kSlack;
-    char* const room = colour_file_.LineRoom(most);
-    if (room == nullptr) [[unlikely]] {
-      WriteFromOwnBuffer(rule, most);
+    const std::size_t most = rule.MostFor(line_.size());
+    if (char* room = colour_file_.LineRoom(most + kSlack)) {
+      colour_file_.PutLineInRoom(static_cast<std::size_t>(rule.Build(line_, room) - room));
       return;
     }
-    colour_file_.PutLineInRoom(static_cast<std::size_t>(rule.Build(line_, room) - room));
-  }
-
-  __attribute__((noinline)) void WriteFromOwnBuffer(const PreparedRule& rule, std::size_t most) {
-    if (output_.size() < most) output_.resize(most);
+    if (output_.size() < most + kSlack) output_.resize(most + kSlack);
     const char* end = rule.Build(line_, output_.data());
     colour_file_.PutLine(
         std::string_view(output_.data(), static_cast<std::size_t>(end - output_.data())));

@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DYELIST_MARK_BYTES_AVX2 1
+#endif
 
 namespace dyelist {
 
@@ -32,6 +36,32 @@ struct FourBytes {
   std::uint8_t a, b, c, d;
 };
 
+#if defined(DYELIST_MARK_BYTES_AVX2)
+// MarkBytes for whole words, 32 bytes at a time, on a processor that has AVX2.
+__attribute__((target("avx2"))) inline void MarkWordsAvx2(const std::uint8_t* bytes,
+                                                          std::size_t words, FourBytes values,
+                                                          std::uint64_t* marks) {
+  const __m256i a = _mm256_set1_epi8(static_cast<char>(values.a));
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(values.b));
+  const __m256i c = _mm256_set1_epi8(static_cast<char>(values.c));
+  const __m256i d = _mm256_set1_epi8(static_cast<char>(values.d));
+  for (std::size_t w = 0; w < 2 * words; ++w) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * w));
+    const __m256i hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, a), _mm256_cmpeq_epi8(v, b)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v, c), _mm256_cmpeq_epi8(v, d)));
+    const auto half = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+    // Each word from its two halves, the low half first.
+    std::memcpy(reinterpret_cast<std::uint32_t*>(marks) + w, &half, sizeof half);
+  }
+}
+
+inline bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Marks where `bytes[0, count)` holds one of the four values: bit i % 64 of marks[i / 64] is set
 // for such a byte i, and every other bit of the (count + 63) / 64 words is cleared. A block is
 // marked once when it is read, so that finding the end of each line in it is a bit search.
@@ -42,6 +72,12 @@ inline void MarkBytes(const std::uint8_t* bytes, std::size_t count, FourBytes va
     return byte == values.a || byte == values.b || byte == values.c || byte == values.d;
   };
   std::size_t i = 0;
+#if defined(DYELIST_MARK_BYTES_AVX2)
+  if (HasAvx2()) {
+    MarkWordsAvx2(bytes, count / 64, values, marks);
+    i = count / 64 * 64;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i a = _mm_set1_epi8(static_cast<char>(values.a));
   const __m128i b = _mm_set1_epi8(static_cast<char>(values.b));
