@@ -308,24 +308,33 @@ class Transform {
 
   void ReadLine() {
     line_ = source_.ReadFileLineInPlace(spare_line_);
-    if (line_.data() == spare_line_.data()) {
-      // A line put together in the spare buffer gets readable bytes after it, like one in the
-      // source's block.
-      const std::size_t size = line_.size();
-      spare_line_.append(kSlack, '\0');
-      line_ = std::string_view(spare_line_.data(), size);
+    if (line_.data() == spare_line_.data()) [[unlikely]] {
+      PadSpareLine();
     }
+  }
+
+  // A line put together in the spare buffer gets readable bytes after it, like one in the
+  // source's block.
+  __attribute__((noinline)) void PadSpareLine() {
+    const std::size_t size = line_.size();
+    spare_line_.append(kSlack, '\0');
+    line_ = std::string_view(spare_line_.data(), size);
   }
 
   // Writes the rule's output line: built straight into the colour file's buffer where it offers
   // room, else in a buffer of its own, and written as one line.
   void Write(const PreparedRule& rule) {
-    const std::size_t most = rule.MostFor(line_.size());
-    if (char* room = colour_file_.LineRoom(most + kSlack)) {
-      colour_file_.PutLineInRoom(static_cast<std::size_t>(rule.Build(line_, room) - room));
+    const std::size_t most = rule.MostFor(line_.size()) + kSlack;
+    char* const room = colour_file_.LineRoom(most);
+    if (room == nullptr) [[unlikely]] {
+      WriteFromOwnBuffer(rule, most);
       return;
     }
-    if (output_.size() < most + kSlack) output_.resize(most + kSlack);
+    colour_file_.PutLineInRoom(static_cast<std::size_t>(rule.Build(line_, room) - room));
+  }
+
+  __attribute__((noinline)) void WriteFromOwnBuffer(const PreparedRule& rule, std::size_t most) {
+    if (output_.size() < most) output_.resize(most);
     const char* end = rule.Build(line_, output_.data());
     colour_file_.PutLine(
         std::string_view(output_.data(), static_cast<std::size_t>(end - output_.data())));
