@@ -43,14 +43,13 @@ bool DiskInputFile::FillBlock() {
   return true;
 }
 
-bool DiskInputFile::CarryOver(std::size_t end) {
-  const bool plain = end == fill_ || (end + 1 == fill_ && buffer_[end] == kCr);
+bool DiskInputFile::CarryOver() {
   const std::size_t rest = fill_ - position_;
-  if (!plain || rest > kCarryRoom || physical_end_ || !IsOpen()) return false;
+  if (rest > kCarryRoom || physical_end_ || !IsOpen()) return false;
   const std::size_t start = kCarryRoom - rest;
   std::memmove(buffer_.data() + start, buffer_.data() + position_, rest);
   position_ = start;
-  // The carried bytes keep their marks where they are now (a CR at the end, if any).
+  // The carried bytes keep their marks where they are now (a special byte at the end, if any).
   const std::size_t first_word = start / 64;
   MarkBytes(buffer_.data() + first_word * 64, kCarryRoom - first_word * 64,
             {kNul, kLf, kCr, kCtrlZ}, special_.data() + first_word);

@@ -47,7 +47,7 @@ class DiskInputFile final : public InputFile, public OpenFile {
     if (ended_) return std::nullopt;
     std::size_t end = NextMarked(special_.data(), position_, fill_);
     if (end + 1 >= fill_) {
-      if (!CarryOver(end)) return std::nullopt;
+      if (!CarryOver()) return std::nullopt;
       end = NextMarked(special_.data(), position_, fill_);
       if (end + 1 >= fill_) return std::nullopt;
     }
@@ -59,10 +59,10 @@ class DiskInputFile final : public InputFile, public OpenFile {
     position_ = next;
     return line;
   }
-  // When the rest of the block, from the next line on, is plain text (perhaps with a CR at its
-  // very end) that fits the room in front of the block, moves it there and reads the next block
-  // after it; false when it is not, or the file has no more. `end` is the first special byte.
-  bool CarryOver(std::size_t end);
+  // When the rest of the block, the start of a line that runs on into the next block, fits the
+  // room in front of the block, moves it there and reads the next block after it; false when it
+  // does not, or the file has no more.
+  bool CarryOver();
   // Puts together a line that runs across blocks or holds bytes that are not simply text.
   void ReadLineAcrossBlocks(std::string& line);
   // The next byte without taking it, or nothing when the data has ended.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +84,18 @@ TEST(TransformDirectory, ProgressFollowsEachReadBeforeTheTrailerAndPrecedesItsLi
     expected.emplace_back(line, line <= 3 ? 1 : line - 2);
   }
   EXPECT_EQ(calls, expected);
+}
+
+TEST(TransformDirectory, AddsListingsToACountPastTwoToThe31st) {
+  // The count is added to, not set: a run counted on top of earlier ones goes past what a 32-bit
+  // count holds without wrapping round.
+  ColourCodes codes;
+  SelectAnsiSet(codes);
+  MemorySource in(kSample);
+  MemoryChannel out;
+  std::int64_t listings = std::numeric_limits<std::int32_t>::max();
+  ASSERT_EQ(TransformDirectory(in, out, codes, listings, [] {}), TransformResult::kCompleted);
+  EXPECT_EQ(listings, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
 }
 
 // A directory around `body`, the lines between the opening separator and the trailer marker.
