@@ -2,7 +2,8 @@
 // given output in 512-byte blocks, interleaved as a conversion interleaves them (each output block
 // once the source read so far accounts for it), and does nothing else. A conversion that makes
 // the same system calls cannot take less time than this.
-// Usage: io_floor SOURCE GIVEN_OUTPUT OUTPUT; OUTPUT gets the bytes of GIVEN_OUTPUT.
+// Usage: io_floor [--block BYTES] SOURCE GIVEN_OUTPUT OUTPUT; OUTPUT gets the bytes of
+// GIVEN_OUTPUT. --block sets another block size (512 by default), to see what the blocks cost.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,15 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
-
-constexpr std::size_t kBlockSize = 512;
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
@@ -34,8 +35,14 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: io_floor SOURCE GIVEN_OUTPUT OUTPUT\n");
+  std::size_t block_size = 512;
+  if (argc == 6 && std::string_view(argv[1]) == "--block") {
+    block_size = std::strtoul(argv[2], nullptr, 10);
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 4 || block_size == 0) {
+    std::fprintf(stderr, "usage: io_floor [--block BYTES] SOURCE GIVEN_OUTPUT OUTPUT\n");
     return 2;
   }
   const int source = ::open(argv[1], O_RDONLY);
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::array<std::uint8_t, kBlockSize> block{};
+  std::vector<std::uint8_t> block(block_size);
   std::uint64_t read_so_far = 0;
   std::size_t written = 0;
   for (;;) {
@@ -87,17 +94,17 @@ int main(int argc, char** argv) {
         source_size == 0
             ? given_size
             : std::min<std::uint64_t>(given_size, read_so_far * given_size / source_size);
-    while (written + kBlockSize <= due) {
-      if (!WriteAll(output, bytes + written, kBlockSize)) {
+    while (written + block_size <= due) {
+      if (!WriteAll(output, bytes + written, block_size)) {
         std::perror(argv[3]);
         return 1;
       }
-      written += kBlockSize;
+      written += block_size;
     }
   }
   // What is left: whole blocks, then the last part block, as a conversion's close writes it.
   while (written < given_size) {
-    const std::size_t count = std::min(kBlockSize, given_size - written);
+    const std::size_t count = std::min(block_size, given_size - written);
     if (!WriteAll(output, bytes + written, count)) {
       std::perror(argv[3]);
       return 1;

@@ -4,6 +4,7 @@
 #  - batch mode on a generated 100 MB directory in both flavours, each run timed in interleaved
 #    pairs against bench/io_floor (the same 512-byte reads and writes, no work), the median ratio
 #    and its spread, the system calls of both compared, the peak memory;
+#  - what the 512-byte blocks cost at the floor, against 64 KiB blocks;
 #  - an interactive million-line run in tmux against batch mode plus the 4-second pause;
 #  - how often the idle program wakes up, at the menu and at the completion screen.
 # Usage: bench/run.sh BUILD_DIR (a release build, e.g. build/release)
@@ -97,6 +98,13 @@ for flavour in ansi wildcat; do
   }' || missed=1
   rm -f "$out" GIVEN.OUT FLOOR.OUT
 done
+
+echo
+echo "== What the 512-byte blocks cost: the floor against the floor with 64 KiB blocks"
+"$dyelist" --ansi GIVEN.OUT >/dev/null
+"$pair_timer" "$pairs" "$floor" --block 65536 WC.ASC GIVEN.OUT FLOOR.OUT -- \
+  "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' | sed 's/^/  /'
+rm -f GIVEN.OUT FLOOR.OUT
 
 echo
 echo "== Interactive run on a million-line directory in tmux"

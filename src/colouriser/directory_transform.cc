@@ -301,12 +301,14 @@ class Transform {
   }
 
  private:
-  void Read() {
+  // Read and Write are inlined wherever they are used: a call per line would cost about as much
+  // as reading or writing the line.
+  __attribute__((always_inline)) void Read() {
     ReadLine();
     progress_step_();
   }
 
-  void ReadLine() {
+  __attribute__((always_inline)) void ReadLine() {
     line_ = source_.ReadFileLineInPlace(spare_line_);
     if (line_.data() == spare_line_.data()) [[unlikely]] {
       PadSpareLine();
@@ -323,7 +325,7 @@ class Transform {
 
   // Writes the rule's output line: built straight into the colour file's buffer where it offers
   // room, else in a buffer of its own, and written as one line.
-  void Write(const PreparedRule& rule) {
+  __attribute__((always_inline)) void Write(const PreparedRule& rule) {
     const std::size_t most = rule.MostFor(line_.size()) + kSlack;
     char* const room = colour_file_.LineRoom(most);
     if (room == nullptr) [[unlikely]] {
