@@ -130,7 +130,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     const std::string output_name = HostNameOf(request.output, kStatementColourFile);
     InputFile& source = files.OpenForInput(source_name, kStatementSource);
     TextChannel& colour_file = files.OpenForOutput(output_name, kStatementColourFile);
-    const TransformResult result = TransformDirectory(source, colour_file, codes, listings, [] {});
+    const TransformResult result = TransformDirectory(source, colour_file, codes, listings, {});
     files.CloseAllFiles();
     if (result == TransformResult::kNoTitleLine) {
       err << "dyelist: " << request.source << " has no title line (\"Panterrestria\" in columns "

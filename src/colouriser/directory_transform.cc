@@ -104,13 +104,8 @@ constexpr Piece kCredit[] = {Text("C"),
 
 constexpr std::string_view kTitleKey = "Panterrestria";
 constexpr int kTitleKeyColumn = 18;
-constexpr unsigned char kHorizontalLine = 196;
-constexpr unsigned char kFiller = 255;
-
-bool AllAre(std::string_view text, unsigned char code) {
-  return std::all_of(text.begin(), text.end(),
-                     [code](char c) { return static_cast<unsigned char>(c) == code; });
-}
+constexpr std::string_view kFiveHorizontalLines = "\xC4\xC4\xC4\xC4\xC4";
+constexpr std::string_view kTenFillers = "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF";
 
 // Columns 18-30 hold the key, exactly.
 bool HoldsTitleKey(std::string_view line) {
@@ -120,12 +115,12 @@ bool HoldsTitleKey(std::string_view line) {
 
 // Columns 5-9 are five horizontal lines.
 bool IsTrailerMarker(std::string_view line) {
-  return line.size() >= 9 && AllAre(line.substr(4, 5), kHorizontalLine);
+  return line.size() >= 9 && line.substr(4, 5) == kFiveHorizontalLines;
 }
 
 // Columns 10-19 are empty, or are ten filler characters.
 bool IsSeparator(std::string_view line) {
-  return line.size() <= 9 || (line.size() >= 19 && AllAre(line.substr(9, 10), kFiller));
+  return line.size() <= 9 || (line.size() >= 19 && line.substr(9, 10) == kTenFillers);
 }
 
 // Pieces are copied in fixed-size moves, the last running past the piece's end: every place a
@@ -305,7 +300,7 @@ class Transform {
   // as reading or writing the line.
   __attribute__((always_inline)) void Read() {
     ReadLine();
-    progress_step_();
+    if (progress_step_) progress_step_();  // batch mode has none
   }
 
   __attribute__((always_inline)) void ReadLine() {

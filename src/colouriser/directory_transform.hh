@@ -22,8 +22,9 @@ enum class TransformResult {
 // Reads `source` from its start and writes the colour file to `colour_file` in the flavour of
 // `codes`, adding the number of listing records to `listing_count`. `progress_step` is called
 // right after each line read before the trailer (the trailer marker included), before the line
-// is tested or written. Neither file is closed. A read past the end of the source ends the run
-// through the InputFile's error; what was written before stays written.
+// is tested or written; an empty `progress_step` is none. Neither file is closed. A read past the
+// end of the source ends the run through the InputFile's error; what was written before stays
+// written.
 TransformResult TransformDirectory(InputFile& source, TextChannel& colour_file,
                                    const ColourCodes& codes, std::int64_t& listing_count,
                                    const std::function<void()>& progress_step);

@@ -110,10 +110,10 @@ inline void MarkBytes(const std::uint8_t* bytes, std::size_t count, FourBytes va
   }
 }
 
-// The first marked position in [from, end), or `end`; `marks` as MarkBytes left them for a count
-// of at least `end`, with a further word that may be read (marks beyond `end` do not count).
+// The first marked position from `from` on, or a position at or past `end` when there is none
+// before `end`; `marks` as MarkBytes left them for a count of at least `end` (marks past it do
+// not count), with two words after the one that holds `end` that may be read.
 inline std::size_t NextMarked(const std::uint64_t* marks, std::size_t from, std::size_t end) {
-  if (from >= end) return end;
   // A line mostly ends in the word it starts in or the next. Both are looked at without a
   // branch, which would go wrong about as often as it goes right.
   std::size_t word = from / 64;
@@ -121,15 +121,14 @@ inline std::size_t NextMarked(const std::uint64_t* marks, std::size_t from, std:
   const std::uint64_t second = marks[word + 1];
   const std::uint64_t in_second = std::uint64_t{0} - static_cast<std::uint64_t>(first == 0);
   const std::uint64_t bits = first | (second & in_second);
-  std::size_t at = word * 64 + (in_second & 64) +
-                   static_cast<std::size_t>(std::countr_zero(bits | (std::uint64_t{1} << 63)));
-  if (bits == 0) {
-    for (word += 2; word * 64 < end && marks[word] == 0; ++word) {
-    }
-    if (word * 64 >= end) return end;
-    at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks[word]));
+  if (bits != 0) [[likely]] {
+    return word * 64 + (in_second & 64) + static_cast<std::size_t>(std::countr_zero(bits));
   }
-  return at < end ? at : end;
+  for (word += 2; word * 64 < end; ++word) {
+    if (marks[word] != 0)
+      return word * 64 + static_cast<std::size_t>(std::countr_zero(marks[word]));
+  }
+  return end;
 }
 
 }  // namespace dyelist

@@ -1,5 +1,6 @@
 #include "console/disk_input_file.hh"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -87,7 +88,7 @@ void DiskInputFile::ReadLineAcrossBlocks(std::string& line) {
   for (;;) {
     if (position_ == fill_ && !FillBlock()) return;
     // Take the plain bytes of the block in one run.
-    const std::size_t run_end = NextMarked(special_.data(), position_, fill_);
+    const std::size_t run_end = std::min(NextMarked(special_.data(), position_, fill_), fill_);
     if (run_end > position_) {
       line.append(reinterpret_cast<const char*>(buffer_.data() + position_), run_end - position_);
       after_lf = false;

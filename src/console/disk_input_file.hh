@@ -77,9 +77,9 @@ class DiskInputFile final : public InputFile, public OpenFile {
 
   // The room for a carried line, the block, and bytes that a line's reader may read past it.
   std::array<std::uint8_t, kCarryRoom + kBlockSize + kReadableAfterLine> buffer_{};
-  // Where the buffer holds a byte that ends or changes a line (NUL, LF, CR, Ctrl-Z), and one word
-  // more for NextMarked.
-  std::array<std::uint64_t, (kCarryRoom + kBlockSize) / 64 + 1> special_{};
+  // Where the buffer holds a byte that ends or changes a line (NUL, LF, CR, Ctrl-Z), and two
+  // words more for NextMarked.
+  std::array<std::uint64_t, (kCarryRoom + kBlockSize) / 64 + 2> special_{};
   std::size_t fill_ = kCarryRoom;  // the end of the data in the buffer
   std::size_t position_ = kCarryRoom;
   bool ended_ = false;
