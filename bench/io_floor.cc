@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> block(block_size);
   std::uint64_t read_so_far = 0;
   std::size_t written = 0;
-  for (;;) {
+  // The whole source, and no read after it: a conversion stops after the trailer, which ends a
+  // generated directory.
+  while (read_so_far < source_size) {
     const ssize_t got = ::read(source, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {

@@ -3,7 +3,9 @@
 // Prints each pair and then the median ratio with its spread, the median times and the peak
 // memory of the command.
 // Usage: pair_timer PAIRS FLOOR_COMMAND... -- COMMAND...
-// Standard output of both commands is discarded. Exits 1 when a command fails.
+// Standard output of both commands is discarded. Before each run the file system's dirty buffers
+// are written out, untimed, so that no run pays for what the one before it wrote. Exits 1 when
+// a command fails.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -27,6 +29,7 @@ struct Run {
 };
 
 Run Time(char** argv) {
+  ::sync();
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) {

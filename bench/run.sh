@@ -9,7 +9,8 @@
 #  - how often the idle program wakes up, at the menu and at the completion screen.
 # Usage: bench/run.sh BUILD_DIR (a release build, e.g. build/release)
 # PAIRS (default 9) sets the number of pairs; DYELIST_REFERENCE names another dyelist binary whose
-# colour files must be byte for byte the same. The files go in TMPDIR (default /tmp).
+# colour files must be byte for byte the same. The files go in TMPDIR (default /tmp): the ratio
+# depends on the file system, a disk's being larger and its timings noisier than a tmpfs's.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -28,6 +29,13 @@ for tool in "$dyelist" "$make_directory" "$floor" "$pair_timer" "$timed" \
 done
 pairs="${PAIRS:-9}"
 ratio_target=1.15
+# Both commands of every pair run on the same processor, so that moving between processors and
+# their caches does not count against one of them.
+pin=()
+if command -v taskset >/dev/null; then
+  cpu="$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')"
+  pin=(taskset -c "$cpu")
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dyelist-bench.XXXXXX")"
 # A tmux server of our own: the user's sessions are never touched.
@@ -51,20 +59,34 @@ awk 'END { printf "source: %d lines, ", NR }' WC.ASC
 ls -l WC.ASC | awk '{ printf "%d bytes\n", $5 }'
 cat WC.ASC >/dev/null
 
-# The read and write system calls a command makes on its data files: first every read (what was
-# asked for and what came), then every write (how much), each in order.
+# The read and write system calls a command makes on its data files (the source's 512-byte reads
+# and the writes that do not go to standard output or error), in order, into file $1.
 data_calls() {
-  strace -qq -s 0 -e trace=read,write -o calls.trace "$@" >/dev/null
-  awk '/^read\(/ && /, 512\) *=/ { reads[++r] = "read 512 = " $NF }
-       /^write\([^12],/ { writes[++w] = "write " $NF }
-       END { for (i = 1; i <= r; ++i) print reads[i]; for (i = 1; i <= w; ++i) print writes[i] }' \
-    calls.trace
-  rm -f calls.trace
+  local into="$1"
+  shift
+  strace -qq -s 0 -e trace=read,write -o "$into.trace" "$@" >/dev/null
+  awk '/^read\(.*, 512\) *=/ || /^write\([^12],/ { sub(/ *= */, " = "); print }' "$into.trace" |
+    sed 's/""\.*//; s/(\([0-9]*\), /(/' >"$into"
+  rm -f "$into.trace"
 }
+# The same, the reads first and then the writes: the floor spreads its writes over its reads
+# evenly, the conversion as its lines come.
+grouped() { grep '^read' "$1"; grep '^write' "$1"; }
 
 for flavour in ansi wildcat; do
   out="OUT.$flavour"
   "$dyelist" "--$flavour" "$out" >/dev/null
+  cp "$out" GIVEN.OUT
+  if command -v strace >/dev/null; then
+    data_calls dyelist.calls "$dyelist" "--$flavour" "$out"
+    data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
+    if cmp -s <(grouped dyelist.calls) <(grouped floor.calls); then
+      echo "--$flavour: the same reads and writes as the floor ($(grep -c '^read' dyelist.calls) reads, $(grep -c '^write' dyelist.calls) writes)"
+    else
+      echo "--$flavour: OTHER reads and writes than the floor"
+      missed=1
+    fi
+  fi
   if [ -n "${DYELIST_REFERENCE:-}" ]; then
     "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT >/dev/null
     if cmp -s "$out" REFERENCE.OUT; then
@@ -73,20 +95,21 @@ for flavour in ansi wildcat; do
       echo "--$flavour: DIFFERENT bytes from $DYELIST_REFERENCE"
       missed=1
     fi
-    rm -f REFERENCE.OUT
-  fi
-  cp "$out" GIVEN.OUT
-  if command -v strace >/dev/null; then
-    if cmp -s <(data_calls "$dyelist" "--$flavour" "$out") \
-      <(data_calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT); then
-      echo "--$flavour: the same read and write calls as the floor"
-    else
-      echo "--$flavour: OTHER read and write calls than the floor"
-      missed=1
+    if [ -f dyelist.calls ]; then
+      data_calls reference.calls "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT
+      if cmp -s dyelist.calls reference.calls; then
+        echo "--$flavour: the same reads and writes, in the same order, as $DYELIST_REFERENCE"
+      else
+        echo "--$flavour: OTHER reads and writes than $DYELIST_REFERENCE"
+        missed=1
+      fi
     fi
+    rm -f REFERENCE.OUT reference.calls
   fi
+  rm -f dyelist.calls floor.calls
   echo "--$flavour against the floor:"
-  result="$("$pair_timer" "$pairs" "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- "$dyelist" "--$flavour" "$out")"
+  result="$("${pin[@]}" "$pair_timer" "$pairs" "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- \
+    "$dyelist" "--$flavour" "$out")"
   echo "$result" | sed 's/^/  /'
   cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
   cmp -s FLOOR.OUT GIVEN.OUT || { echo "  the floor wrote other bytes"; missed=1; }
@@ -102,7 +125,7 @@ done
 echo
 echo "== What the 512-byte blocks cost: the floor against the floor with 64 KiB blocks"
 "$dyelist" --ansi GIVEN.OUT >/dev/null
-"$pair_timer" "$pairs" "$floor" --block 65536 WC.ASC GIVEN.OUT FLOOR.OUT -- \
+"${pin[@]}" "$pair_timer" "$pairs" "$floor" --block 65536 WC.ASC GIVEN.OUT FLOOR.OUT -- \
   "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' | sed 's/^/  /'
 rm -f GIVEN.OUT FLOOR.OUT
 
