@@ -45,14 +45,19 @@ __attribute__((target("avx2"))) inline void MarkWordsAvx2(const std::uint8_t* by
   const __m256i b = _mm256_set1_epi8(static_cast<char>(values.b));
   const __m256i c = _mm256_set1_epi8(static_cast<char>(values.c));
   const __m256i d = _mm256_set1_epi8(static_cast<char>(values.d));
-  for (std::size_t w = 0; w < 2 * words; ++w) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * w));
-    const __m256i hit =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, a), _mm256_cmpeq_epi8(v, b)),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(v, c), _mm256_cmpeq_epi8(v, d)));
-    const auto half = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
-    // Each word from its two halves, the low half first.
-    std::memcpy(reinterpret_cast<std::uint32_t*>(marks) + w, &half, sizeof half);
+  for (std::size_t w = 0; w < words; ++w) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * w));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * w + 32));
+    const __m256i low_hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, a), _mm256_cmpeq_epi8(low, b)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(low, c), _mm256_cmpeq_epi8(low, d)));
+    const __m256i high_hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(high, a), _mm256_cmpeq_epi8(high, b)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(high, c), _mm256_cmpeq_epi8(high, d)));
+    marks[w] =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(low_hit)) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high_hit)))
+            << 32;
   }
 }
 
@@ -65,15 +70,16 @@ inline bool HasAvx2() {
 // Marks where `bytes[0, count)` holds one of the four values: bit i % 64 of marks[i / 64] is set
 // for such a byte i, and every other bit of the (count + 63) / 64 words is cleared. A block is
 // marked once when it is read, so that finding the end of each line in it is a bit search.
+// `widest` false keeps to 16 bytes at a time, as on a processor without AVX2.
 inline void MarkBytes(const std::uint8_t* bytes, std::size_t count, FourBytes values,
-                      std::uint64_t* marks) {
+                      std::uint64_t* marks, bool widest = true) {
   const auto one = [&](std::size_t at) -> std::uint64_t {
     const std::uint8_t byte = bytes[at];
     return byte == values.a || byte == values.b || byte == values.c || byte == values.d;
   };
   std::size_t i = 0;
 #if defined(DYELIST_MARK_BYTES_AVX2)
-  if (HasAvx2()) {
+  if (widest && HasAvx2()) {
     MarkWordsAvx2(bytes, count / 64, values, marks);
     i = count / 64 * 64;
   }
@@ -94,6 +100,7 @@ inline void MarkBytes(const std::uint8_t* bytes, std::size_t count, FourBytes va
         sixteen(i) | sixteen(i + 16) << 16 | sixteen(i + 32) << 32 | sixteen(i + 48) << 48;
   }
 #else
+  (void)widest;
   const auto sixteen = [&](std::size_t at) {
     std::uint64_t bits = 0;
     for (std::size_t k = 0; k < 16; ++k) bits |= one(at + k) << k;
