@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: io_floor [--block BYTES] SOURCE GIVEN_OUTPUT OUTPUT\n");
     return 2;
   }
-  const int source = ::open(argv[1], O_RDONLY);
+  // The files are opened as the program opens them: the source without access-time updates,
+  // the output created or else emptied by a truncation after the open.
+  int source = ::open(argv[1], O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
+  if (source < 0 && errno == EPERM) source = ::open(argv[1], O_RDONLY | O_NOCTTY | O_CLOEXEC);
   const int given = ::open(argv[2], O_RDONLY);
   if (source < 0 || given < 0) {
     std::perror(source < 0 ? argv[1] : argv[2]);
@@ -71,8 +74,8 @@ int main(int argc, char** argv) {
     ::madvise(map, given_size, MADV_SEQUENTIAL);
     bytes = static_cast<const std::uint8_t*>(map);
   }
-  const int output = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (output < 0) {
+  const int output = ::open(argv[3], O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+  if (output < 0 || ::ftruncate(output, 0) != 0) {
     std::perror(argv[3]);
     return 1;
   }

@@ -2,10 +2,11 @@
 // after the other (which goes first alternates), so that a load on the machine hits both alike.
 // Prints each pair and then the median ratio with its spread, the median times and the peak
 // memory of the command.
-// Usage: pair_timer PAIRS FLOOR_COMMAND... -- COMMAND...
-// Standard output of both commands is discarded. Before each run the file system's dirty buffers
-// are written out, untimed, so that no run pays for what the one before it wrote. Exits 1 when
-// a command fails.
+// Usage: pair_timer PAIRS [--fresh FILE]... FLOOR_COMMAND... -- COMMAND...
+// Standard output of both commands is discarded. Before each run, untimed, every FILE named with
+// --fresh is removed (so that each run creates its output anew, and none finds one to replace
+// that another left in another state) and the file system's dirty buffers are written out (so
+// that no run pays for what the one before it wrote). Exits 1 when a command fails.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -28,7 +29,10 @@ struct Run {
   int status = 0;
 };
 
+std::vector<const char*> g_fresh;  // removed before each run
+
 Run Time(char** argv) {
+  for (const char* path : g_fresh) ::unlink(path);
   ::sync();
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
@@ -70,17 +74,23 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int pairs = argc > 1 ? std::atoi(argv[1]) : 0;
+  int first = 2;
+  while (first + 1 < argc && std::string_view(argv[first]) == "--fresh") {
+    g_fresh.push_back(argv[first + 1]);
+    first += 2;
+  }
   int split = 0;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--") split = i;
   }
-  const int pairs = argc > 1 ? std::atoi(argv[1]) : 0;
-  if (pairs < 1 || split <= 2 || split == argc - 1) {
-    std::fprintf(stderr, "usage: pair_timer PAIRS FLOOR_COMMAND... -- COMMAND...\n");
+  if (pairs < 1 || split <= first || split == argc - 1) {
+    std::fprintf(stderr,
+                 "usage: pair_timer PAIRS [--fresh FILE]... FLOOR_COMMAND... -- COMMAND...\n");
     return 2;
   }
   argv[split] = nullptr;
-  char** floor_command = argv + 2;
+  char** floor_command = argv + first;
   char** command = argv + split + 1;
 
   std::vector<double> ratios, floor_seconds, seconds, cpu_ratios;

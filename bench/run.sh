@@ -108,8 +108,8 @@ for flavour in ansi wildcat; do
   fi
   rm -f dyelist.calls floor.calls
   echo "--$flavour against the floor:"
-  result="$("${pin[@]}" "$pair_timer" "$pairs" "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- \
-    "$dyelist" "--$flavour" "$out")"
+  result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh FLOOR.OUT --fresh "$out" \
+    "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- "$dyelist" "--$flavour" "$out")"
   echo "$result" | sed 's/^/  /'
   cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
   cmp -s FLOOR.OUT GIVEN.OUT || { echo "  the floor wrote other bytes"; missed=1; }
@@ -125,8 +125,8 @@ done
 echo
 echo "== What the 512-byte blocks cost: the floor against the floor with 64 KiB blocks"
 "$dyelist" --ansi GIVEN.OUT >/dev/null
-"${pin[@]}" "$pair_timer" "$pairs" "$floor" --block 65536 WC.ASC GIVEN.OUT FLOOR.OUT -- \
-  "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' | sed 's/^/  /'
+"${pin[@]}" "$pair_timer" "$pairs" --fresh FLOOR.OUT "$floor" --block 65536 WC.ASC GIVEN.OUT \
+  FLOOR.OUT -- "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' | sed 's/^/  /'
 rm -f GIVEN.OUT FLOOR.OUT
 
 echo
