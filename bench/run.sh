@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Measures the colouriser: the transformation's throughput (Google Benchmark), batch mode on a
-# generated 100 MB directory against cp and dd bs=512 with peak memory, and an interactive run
-# on a million-line directory in tmux against batch mode plus the 4-second pause.
+# Measures the colouriser against the floor of its own I/O pattern:
+#  - the transformation's throughput (Google Benchmark);
+#  - batch mode on a generated 100 MB directory in both flavours, each run timed in interleaved
+#    pairs against bench/io_floor (the same 512-byte reads and writes, no work), the median ratio
+#    and its spread, the system calls of both compared, the peak memory;
+#  - what the 512-byte blocks cost at the floor, against 64 KiB blocks;
+#  - an interactive million-line run in tmux against batch mode plus the 4-second pause;
+#  - how often the idle program wakes up, at the menu and at the completion screen.
 # Usage: bench/run.sh BUILD_DIR (a release build, e.g. build/release)
+# PAIRS (default 9) sets the number of pairs; DYELIST_REFERENCE names another dyelist binary whose
+# colour files must be byte for byte the same. The files go in TMPDIR (default /tmp): the ratio
+# depends on the file system, a disk's being larger and its timings noisier than a tmpfs's.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -11,69 +19,125 @@ if [ $# -ne 1 ]; then
 fi
 build="$(realpath "$1")"
 dyelist="$build/src/dyelist"
-timed="$build/bench/run_timed"
 make_directory="$build/bench/make_directory"
-for tool in "$dyelist" "$timed" "$make_directory" "$build/bench/transform_bench"; do
+floor="$build/bench/io_floor"
+pair_timer="$build/bench/pair_timer"
+timed="$build/bench/run_timed"
+for tool in "$dyelist" "$make_directory" "$floor" "$pair_timer" "$timed" \
+  "$build/bench/transform_bench"; do
   [ -x "$tool" ] || { echo "$0: $tool is missing; build the release preset first" >&2; exit 1; }
 done
+pairs="${PAIRS:-9}"
+ratio_target=1.15
+# Both commands of every pair run on the same processor, so that moving between processors and
+# their caches does not count against one of them.
+pin=()
+if command -v taskset >/dev/null; then
+  cpu="$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')"
+  pin=(taskset -c "$cpu")
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dyelist-bench.XXXXXX")"
-session="dyelist-bench-$$"
+# A tmux server of our own: the user's sessions are never touched.
+tmux_server="dyelist-bench-$$"
+tm() { tmux -L "$tmux_server" "$@"; }
 cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null || true
+  tm kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 cd "$work"
+missed=0
 
 echo "== Transformation throughput"
 "$build/bench/transform_bench" --benchmark_min_time=0.5
 
-# Best of three runs of a command: prints "SECONDS PEAK_KB CPU_SECONDS" (the CPU time of the
-# fastest run).
-best_of_three() {
-  local best="" best_cpu="" peak=0 line seconds kb status cpu
-  for _ in 1 2 3; do
-    line="$("$timed" "$@" 2>&1 >/dev/null | tail -n 1)"
-    read -r seconds kb status cpu <<<"$line"
-    if [ "$status" != 0 ]; then
-      echo "$0: '$*' failed with status $status" >&2
-      exit 1
-    fi
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best="$seconds"
-      best_cpu="$cpu"
-    fi
-    [ "$kb" -gt "$peak" ] && peak="$kb"
-  done
-  echo "$best $peak $best_cpu"
+echo
+echo "== Batch mode on a generated 100 MB directory, timed in $pairs pairs against the floor"
+"$make_directory" WC.ASC --bytes $((100 * 1024 * 1024))
+awk 'END { printf "source: %d lines, ", NR }' WC.ASC
+ls -l WC.ASC | awk '{ printf "%d bytes\n", $5 }'
+cat WC.ASC >/dev/null
+
+# The read and write system calls a command makes on its data files (the source's 512-byte reads
+# and the writes that do not go to standard output or error), in order, into file $1.
+data_calls() {
+  local into="$1"
+  shift
+  strace -qq -s 0 -e trace=read,write -o "$into.trace" "$@" >/dev/null
+  awk '/^read\(.*, 512\) *=/ || /^write\([^12],/ { sub(/ *= */, " = "); print }' "$into.trace" |
+    sed 's/""\.*//; s/(\([0-9]*\), /(/' >"$into"
+  rm -f "$into.trace"
 }
+# The same, the reads first and then the writes: the floor spreads its writes over its reads
+# evenly, the conversion as its lines come.
+grouped() { grep '^read' "$1"; grep '^write' "$1"; }
+
+for flavour in ansi wildcat; do
+  out="OUT.$flavour"
+  "$dyelist" "--$flavour" "$out" >/dev/null
+  cp "$out" GIVEN.OUT
+  if command -v strace >/dev/null; then
+    data_calls dyelist.calls "$dyelist" "--$flavour" "$out"
+    data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
+    if cmp -s <(grouped dyelist.calls) <(grouped floor.calls); then
+      echo "--$flavour: the same reads and writes as the floor ($(grep -c '^read' dyelist.calls) reads, $(grep -c '^write' dyelist.calls) writes)"
+    else
+      echo "--$flavour: OTHER reads and writes than the floor"
+      missed=1
+    fi
+  fi
+  if [ -n "${DYELIST_REFERENCE:-}" ]; then
+    "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT >/dev/null
+    if cmp -s "$out" REFERENCE.OUT; then
+      echo "--$flavour: the same bytes as $DYELIST_REFERENCE"
+    else
+      echo "--$flavour: DIFFERENT bytes from $DYELIST_REFERENCE"
+      missed=1
+    fi
+    if [ -f dyelist.calls ]; then
+      data_calls reference.calls "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT
+      if cmp -s dyelist.calls reference.calls; then
+        echo "--$flavour: the same reads and writes, in the same order, as $DYELIST_REFERENCE"
+      else
+        echo "--$flavour: OTHER reads and writes than $DYELIST_REFERENCE"
+        missed=1
+      fi
+    fi
+    rm -f REFERENCE.OUT reference.calls
+  fi
+  rm -f dyelist.calls floor.calls
+  echo "--$flavour against the floor:"
+  result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh FLOOR.OUT --fresh "$out" \
+    "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- "$dyelist" "--$flavour" "$out")"
+  echo "$result" | sed 's/^/  /'
+  cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
+  cmp -s FLOOR.OUT GIVEN.OUT || { echo "  the floor wrote other bytes"; missed=1; }
+  read -r ratio peak < <(echo "$result" | awk '/^ratio/ { r = $2 } /peak/ { p = $(NF - 1) } END { print r, p }')
+  awk -v r="$ratio" -v t="$ratio_target" -v kb="$peak" 'BEGIN {
+    printf "  target: at most %.2fx the floor: %s; peak memory %.1f MB (target under 10 MB: %s)\n",
+      t, r <= t ? "met" : "MISSED", kb / 1024, kb < 10240 ? "met" : "MISSED"
+    exit !(r <= t && kb < 10240)
+  }' || missed=1
+  rm -f "$out" GIVEN.OUT FLOOR.OUT
+done
 
 echo
-echo "== Batch mode on a 100 MB directory (best of three, warm cache)"
-"$make_directory" WC.ASC --bytes $((100 * 1024 * 1024))
-ls -l WC.ASC | awk '{ printf "source: %d bytes\n", $5 }'
-cat WC.ASC >/dev/null
-read -r cp_s cp_kb cp_cpu < <(best_of_three cp WC.ASC COPY.ASC)
-read -r dd_s dd_kb dd_cpu < <(best_of_three dd if=WC.ASC of=COPY.ASC bs=512 status=none)
-read -r dy_s dy_kb dy_cpu < <(best_of_three "$dyelist" --ansi OUT.ANS)
-printf '%-20s %8s s wall %8s s CPU %8s KB peak\n' "cp" "$cp_s" "$cp_cpu" "$cp_kb" \
-  "dd bs=512" "$dd_s" "$dd_cpu" "$dd_kb" "dyelist --ansi" "$dy_s" "$dy_cpu" "$dy_kb"
-missed=0
-awk -v d="$dy_s" -v r="$dd_s" -v c="$cp_s" -v kb="$dy_kb" -v dc="$dy_cpu" -v rc="$dd_cpu" 'BEGIN {
-  printf "dyelist / dd bs=512: %.2fx (target at most 1.30x: %s)\n", d / r, d / r <= 1.3 ? "met" : "MISSED"
-  printf "dyelist / cp:        %.2fx\n", d / c
-  printf "CPU time, dyelist / dd bs=512: %.2fx\n", dc / rc
-  printf "peak memory:         %.1f MB (target under 10 MB: %s)\n", kb / 1024, kb < 10240 ? "met" : "MISSED"
-  exit !(d / r <= 1.3 && kb < 10240)
-}' || missed=1
-rm -f COPY.ASC OUT.ANS
+echo "== What the 512-byte blocks cost: the floor against the floor with 64 KiB blocks"
+"$dyelist" --ansi GIVEN.OUT >/dev/null
+"${pin[@]}" "$pair_timer" "$pairs" --fresh FLOOR.OUT "$floor" --block 65536 WC.ASC GIVEN.OUT \
+  FLOOR.OUT -- "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' | sed 's/^/  /'
+rm -f GIVEN.OUT FLOOR.OUT
 
 echo
 echo "== Interactive run on a million-line directory in tmux"
-"$make_directory" WC.ASC --lines 1000000
-read -r batch_s _ < <(best_of_three "$dyelist" --ansi BATCH.ANS)
-screen_text() { tmux capture-pane -p -t "$session"; }
+"$make_directory" WC.ASC --lines 1000000 >/dev/null
+batch_runs=()
+for _ in 1 2 3 4 5; do
+  batch_runs+=("$("$timed" "$dyelist" --ansi BATCH.ANS 2>&1 >/dev/null | tail -n 1 | cut -d' ' -f1)")
+done
+batch_s="$(printf '%s\n' "${batch_runs[@]}" | sort -n | sed -n 3p)"
+screen_text() { tm capture-pane -p -t bench; }
 wait_for() {  # waits until the screen shows $1, at most $2 seconds
   local deadline=$((SECONDS + $2))
   until screen_text | grep -qF "$1"; do
@@ -85,27 +149,42 @@ wait_for() {  # waits until the screen shows $1, at most $2 seconds
     sleep 0.02
   done
 }
-tmux new-session -d -s "$session" -x 80 -y 25 "cd '$work' && TERM=xterm-256color '$dyelist'"
+# Voluntary context switches of the program over 10 s: each one is a wake-up from a wait.
+wakeups_in_10s() {
+  local pid before after
+  pid="$(tm list-panes -t bench -F '#{pane_pid}')"
+  sleep 1
+  before="$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status")"
+  sleep 10
+  after="$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status")"
+  echo $((after - before))
+}
+tm new-session -d -s bench -x 80 -y 25 "cd '$work' && exec env TERM=xterm-256color '$dyelist'"
 wait_for "MAKE ANSI COLOR FILE" 20
-tmux send-keys -t "$session" Enter
+menu_wakeups="$(wakeups_in_10s)"
+tm send-keys -t bench Enter
 wait_for "ENTER A NAME FOR YOUR ANSI FILE" 20
-tmux send-keys -t "$session" -l "SCREEN.ANS"
+tm send-keys -t bench -l "SCREEN.ANS"
 start=$(date +%s.%N)
-tmux send-keys -t "$session" Enter
+tm send-keys -t bench Enter
 wait_for "Press any key to continue" 600
 end=$(date +%s.%N)
-tmux send-keys -t "$session" Space
+done_wakeups="$(wakeups_in_10s)"
+tm send-keys -t bench Space
 wait_for "MAKE ANSI COLOR FILE" 20
-tmux send-keys -t "$session" F10
+tm send-keys -t bench F10
 sleep 0.5
 if cmp -s SCREEN.ANS BATCH.ANS; then same="the same bytes"; else same="DIFFERENT bytes"; fi
-awk -v s="$start" -v e="$end" -v b="$batch_s" -v same="$same" 'BEGIN {
+awk -v s="$start" -v e="$end" -v b="$batch_s" -v same="$same" -v m="$menu_wakeups" \
+  -v d="$done_wakeups" 'BEGIN {
   run = e - s
   limit = (b + 4) * 1.1
-  printf "batch mode:        %.3f s\n", b
+  printf "batch mode:        %.3f s (median of 5)\n", b
   printf "interactive run:   %.3f s from the name to the completion screen\n", run
   printf "limit:             %.3f s (batch + 4 s pause, plus 10%%: %s)\n", limit, run <= limit ? "met" : "MISSED"
   printf "colour files:      %s\n", same
-  exit !(run <= limit && same == "the same bytes")
+  printf "idle wake-ups:     %.1f a second at the menu, %.1f at the completion screen (target at most 2: %s)\n",
+    m / 10, d / 10, m <= 20 && d <= 20 ? "met" : "MISSED"
+  exit !(run <= limit && same == "the same bytes" && m <= 20 && d <= 20)
 }' || missed=1
 exit "$missed"

@@ -1,9 +1,13 @@
-// Throughput of the directory transformation, on a generated directory held in memory and on
-// one read from and written to disk through the file table.
+// Throughput of the directory transformation on a generated directory: through the plain
+// interfaces (lines held in memory, a channel that counts bytes), through the real file table on
+// a file system held in memory (the path every conversion takes, without system calls), and
+// read from and written to disk.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,18 +46,23 @@ class CountingChannel : public TextChannel {
   void LineEnd() override { bytes += 2; }
 };
 
-const std::vector<std::string>& Directory(std::size_t* bytes = nullptr) {
-  static std::size_t total = 0;
+const std::vector<std::string>& DirectoryLines() {
   static const std::vector<std::string> lines = [] {
     std::vector<std::string> out;
-    bench::GenerateDirectory(kDirectoryBytes, [&](const std::string& line) {
-      out.push_back(line);
-      total += line.size() + 2;
-    });
+    bench::GenerateDirectory(kDirectoryBytes,
+                             [&](const std::string& line) { out.push_back(line); });
     return out;
   }();
-  if (bytes != nullptr) *bytes = total;
   return lines;
+}
+
+const std::string& DirectoryBytes() {
+  static const std::string bytes = [] {
+    std::string out;
+    for (const std::string& line : DirectoryLines()) out += line + "\r\n";
+    return out;
+  }();
+  return bytes;
 }
 
 ColourCodes Codes(OutputMode mode) {
@@ -66,20 +75,19 @@ ColourCodes Codes(OutputMode mode) {
   return codes;
 }
 
-void BM_TransformInMemory(benchmark::State& state) {
-  std::size_t bytes = 0;
-  const std::vector<std::string>& lines = Directory(&bytes);
+void BM_TransformInterfaces(benchmark::State& state) {
+  const std::vector<std::string>& lines = DirectoryLines();
   const ColourCodes codes = Codes(static_cast<OutputMode>(state.range(0)));
   for (auto _ : state) {
     LinesSource source(lines);
     CountingChannel out;
-    int listings = 0;
+    std::int64_t listings = 0;
     TransformDirectory(source, out, codes, listings, [] {});
     benchmark::DoNotOptimize(out.bytes);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
 }
-BENCHMARK(BM_TransformInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformInterfaces)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 class NoPrinter : public PrinterPort {
  public:
@@ -89,17 +97,95 @@ class NoPrinter : public PrinterPort {
   void Abandon() override {}
 };
 
+// The source (handle 3) and the colour file (handle 4) in memory: each transfer is a copy.
+class MemoryFileSystem : public FileSystem {
+ public:
+  explicit MemoryFileSystem(const std::string& source) : source_(source) {}
+  OpenResult OpenForReading(const std::string&) override {
+    read_at_ = 0;
+    return {3, 0};
+  }
+  OpenResult OpenForWriting(const std::string&) override { return {4, 0}; }
+  int Truncate(FileHandle) override {
+    written_ = 0;
+    return 0;
+  }
+  TransferResult Read(FileHandle, std::span<std::uint8_t> into) override {
+    const std::size_t n = std::min(into.size(), source_.size() - read_at_);
+    std::memcpy(into.data(), source_.data() + read_at_, n);
+    read_at_ += n;
+    return {n, 0};
+  }
+  TransferResult Write(FileHandle, std::span<const std::uint8_t> bytes) override {
+    std::memcpy(sink_, bytes.data(), std::min(bytes.size(), sizeof sink_));
+    written_ += bytes.size();
+    return {bytes.size(), 0};
+  }
+  int Close(FileHandle) override { return 0; }
+  int Identify(FileHandle handle, FileIdentity& identity) override {
+    identity = {1, static_cast<std::uint64_t>(handle), false};
+    return 0;
+  }
+  int Lookup(const std::string&, FileIdentity&) override { return ENOENT; }
+  int Sync() override { return 0; }
+
+  std::size_t written_ = 0;
+
+ private:
+  const std::string& source_;
+  std::size_t read_at_ = 0;
+  std::uint8_t sink_[512];
+};
+
+void BM_TransformFileTableInMemory(benchmark::State& state) {
+  MemoryFileSystem fs(DirectoryBytes());
+  NoPrinter printer;
+  const ColourCodes codes = Codes(static_cast<OutputMode>(state.range(0)));
+  const NeverStop never;
+  for (auto _ : state) {
+    FileTable files(fs, printer, never);
+    InputFile& source = files.OpenForInput("WC.ASC", 1);
+    TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
+    std::int64_t listings = 0;
+    TransformDirectory(source, out, codes, listings, [] {});
+    files.CloseAllFiles();
+    benchmark::DoNotOptimize(fs.written_);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
+  state.counters["ns/line"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * DirectoryLines().size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TransformFileTableInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Reading alone, as the scan before a conversion reads: every line in place, none used.
+void BM_ReadFileTableInMemory(benchmark::State& state) {
+  MemoryFileSystem fs(DirectoryBytes());
+  NoPrinter printer;
+  const NeverStop never;
+  for (auto _ : state) {
+    FileTable files(fs, printer, never);
+    InputFile& source = files.OpenForInput("WC.ASC", 1);
+    std::string spare;
+    std::size_t bytes = 0;
+    while (!source.AtEndOfFile()) bytes += source.ReadFileLineInPlace(spare).size();
+    files.CloseAllFiles();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
+  state.counters["ns/line"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * DirectoryLines().size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadFileTableInMemory)->Unit(benchmark::kMillisecond);
+
 void BM_TransformFiles(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("dyelist-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::size_t bytes = 0;
   {
     std::FILE* file = std::fopen((dir / "WC.ASC").c_str(), "wb");
-    for (const std::string& line : Directory(&bytes)) {
-      std::fwrite(line.data(), 1, line.size(), file);
-      std::fwrite("\r\n", 1, 2, file);
-    }
+    std::fwrite(DirectoryBytes().data(), 1, DirectoryBytes().size(), file);
     std::fclose(file);
   }
   PosixFileSystem fs(dir.string());
@@ -110,11 +196,11 @@ void BM_TransformFiles(benchmark::State& state) {
     FileTable files(fs, printer, never);
     InputFile& source = files.OpenForInput("WC.ASC", 1);
     TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
-    int listings = 0;
+    std::int64_t listings = 0;
     TransformDirectory(source, out, codes, listings, [] {});
     files.CloseAllFiles();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_TransformFiles)->Unit(benchmark::kMillisecond);

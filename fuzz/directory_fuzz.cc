@@ -82,7 +82,7 @@ void Convert(const std::string& source, bool ansi) {
   {
     const dyelist::NeverStop never;
     dyelist::FileTable files(fs, printer, never);
-    int listings = 0;
+    std::int64_t listings = 0;
     long steps = 0;
     try {
       dyelist::InputFile& in = files.OpenForInput("WC.ASC", 1);

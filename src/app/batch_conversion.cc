@@ -1,6 +1,7 @@
 #include "app/batch_conversion.hh"
 
 #include <csignal>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -78,7 +79,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   } else {
     SelectWildcatSet(codes);
   }
-  int listings = 0;
+  std::int64_t listings = 0;
   // Whatever ends the run, the output is closed with what was written.
   const auto close_all = [&files] {
     try {
@@ -104,7 +105,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     TextChannel* output = &file;
     if (request.form == OutputForm::kHtmlPage) output = &page.emplace(file);
     if (request.form == OutputForm::kUtf8) output = &utf8.emplace(file);
-    const TransformResult result = TransformDirectory(source, *output, codes, listings, [] {});
+    const TransformResult result = TransformDirectory(source, *output, codes, listings, {});
     if (page) page->Finish();
     files.CloseAllFiles();
     if (result == TransformResult::kNoTitleLine) {

@@ -4,6 +4,7 @@
 // Screens hand control to each other and never return; each screen function returns the next
 // step instead, and one loop runs steps until the end, so the stack never grows.
 
+#include <cstdint>
 #include <string>
 
 #include "app/colour_codes.hh"
@@ -16,9 +17,9 @@ struct Program {
   explicit Program(Console& console) : con(console) {}
 
   Console& con;
-  int listing_count = 0;     // ListingCount
-  ColourCodes colours;       // OutputMode and the ColourSet
-  std::string route_choice;  // RouteChoice
+  std::int64_t listing_count = 0;  // ListingCount
+  ColourCodes colours;             // OutputMode and the ColourSet
+  std::string route_choice;        // RouteChoice
   OrderForm order_form;
 };
 

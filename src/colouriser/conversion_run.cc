@@ -69,9 +69,9 @@ std::int64_t CountSourceLines(Console& con) {
   con.SetColour(15, 1);
   InputFile& source = con.OpenForInput(kSourceName, kStatementScanSource);
   std::int64_t source_line_count = 0;
-  std::string line;  // not used, but read into one buffer
+  std::string spare;  // lines are not used, and are not copied where the file can help it
   for (;;) {
-    source.ReadFileLineInto(line);
+    source.ReadFileLineInPlace(spare);
     if (source.AtEndOfFile()) break;
     ++source_line_count;
     const std::string& frame = ScannerStep(scanner_frame);
@@ -105,7 +105,7 @@ void DrawProgressScreen(Console& con, std::string_view colour_file_name) {
   con.SetColour(12, 1);
 }
 
-void ShowCompletion(Console& con, int listing_count) {
+void ShowCompletion(Console& con, std::int64_t listing_count) {
   con.PlayTune(kTune);
   con.SetColour(11, 1);
   con.MoveCursor(15, 21);

@@ -5,6 +5,7 @@
 // lines, an opening separator, the listing records and a fifteen-line trailer. Each position has
 // its own rule that cuts the line at fixed columns and inserts colour codes between the pieces.
 
+#include <cstdint>
 #include <functional>
 
 #include "colouriser/colour_set.hh"
@@ -21,10 +22,11 @@ enum class TransformResult {
 // Reads `source` from its start and writes the colour file to `colour_file` in the flavour of
 // `codes`, adding the number of listing records to `listing_count`. `progress_step` is called
 // right after each line read before the trailer (the trailer marker included), before the line
-// is tested or written. Neither file is closed. A read past the end of the source ends the run
-// through the InputFile's error; what was written before stays written.
+// is tested or written; an empty `progress_step` is none. Neither file is closed. A read past the
+// end of the source ends the run through the InputFile's error; what was written before stays
+// written.
 TransformResult TransformDirectory(InputFile& source, TextChannel& colour_file,
-                                   const ColourCodes& codes, int& listing_count,
+                                   const ColourCodes& codes, std::int64_t& listing_count,
                                    const std::function<void()>& progress_step);
 
 }  // namespace dyelist

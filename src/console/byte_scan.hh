@@ -1,9 +1,19 @@
 #pragma once
-// Passing over plain text eight bytes at a time: the file channels look for a few control bytes
+// Passing over plain text many bytes at a time: the file channels look for a few control bytes
 // in long runs of text that has none.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DYELIST_MARK_BYTES_AVX2 1
+#endif
 
 namespace dyelist {
 
@@ -19,6 +29,113 @@ inline std::uint64_t LoadWord(const std::uint8_t* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
+}
+
+// Four byte values looked for at once.
+struct FourBytes {
+  std::uint8_t a, b, c, d;
+};
+
+#if defined(DYELIST_MARK_BYTES_AVX2)
+// MarkBytes for whole words, 32 bytes at a time, on a processor that has AVX2.
+__attribute__((target("avx2"))) inline void MarkWordsAvx2(const std::uint8_t* bytes,
+                                                          std::size_t words, FourBytes values,
+                                                          std::uint64_t* marks) {
+  const __m256i a = _mm256_set1_epi8(static_cast<char>(values.a));
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(values.b));
+  const __m256i c = _mm256_set1_epi8(static_cast<char>(values.c));
+  const __m256i d = _mm256_set1_epi8(static_cast<char>(values.d));
+  for (std::size_t w = 0; w < words; ++w) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * w));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 64 * w + 32));
+    const __m256i low_hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, a), _mm256_cmpeq_epi8(low, b)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(low, c), _mm256_cmpeq_epi8(low, d)));
+    const __m256i high_hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(high, a), _mm256_cmpeq_epi8(high, b)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(high, c), _mm256_cmpeq_epi8(high, d)));
+    marks[w] =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(low_hit)) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high_hit)))
+            << 32;
+  }
+}
+
+inline bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Marks where `bytes[0, count)` holds one of the four values: bit i % 64 of marks[i / 64] is set
+// for such a byte i, and every other bit of the (count + 63) / 64 words is cleared. A block is
+// marked once when it is read, so that finding the end of each line in it is a bit search.
+// `widest` false keeps to 16 bytes at a time, as on a processor without AVX2.
+inline void MarkBytes(const std::uint8_t* bytes, std::size_t count, FourBytes values,
+                      std::uint64_t* marks, bool widest = true) {
+  const auto one = [&](std::size_t at) -> std::uint64_t {
+    const std::uint8_t byte = bytes[at];
+    return byte == values.a || byte == values.b || byte == values.c || byte == values.d;
+  };
+  std::size_t i = 0;
+#if defined(DYELIST_MARK_BYTES_AVX2)
+  if (widest && HasAvx2()) {
+    MarkWordsAvx2(bytes, count / 64, values, marks);
+    i = count / 64 * 64;
+  }
+#endif
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8(static_cast<char>(values.a));
+  const __m128i b = _mm_set1_epi8(static_cast<char>(values.b));
+  const __m128i c = _mm_set1_epi8(static_cast<char>(values.c));
+  const __m128i d = _mm_set1_epi8(static_cast<char>(values.d));
+  const auto sixteen = [&](std::size_t at) -> std::uint64_t {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  for (; i + 64 <= count; i += 64) {
+    marks[i / 64] =
+        sixteen(i) | sixteen(i + 16) << 16 | sixteen(i + 32) << 32 | sixteen(i + 48) << 48;
+  }
+#else
+  (void)widest;
+  const auto sixteen = [&](std::size_t at) {
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < 16; ++k) bits |= one(at + k) << k;
+    return bits;
+  };
+#endif
+  // A short read leaves a part of 64: sixteen at a time while they last, then byte by byte.
+  for (; i < count; i += 64) {
+    std::uint64_t word = 0;
+    std::size_t k = 0;
+    for (; k < 64 && i + k + 16 <= count; k += 16) word |= sixteen(i + k) << k;
+    for (; k < 64 && i + k < count; ++k) word |= one(i + k) << k;
+    marks[i / 64] = word;
+  }
+}
+
+// The first marked position from `from` on, or a position at or past `end` when there is none
+// before `end`; `marks` as MarkBytes left them for a count of at least `end` (marks past it do
+// not count), with two words after the one that holds `end` that may be read.
+inline std::size_t NextMarked(const std::uint64_t* marks, std::size_t from, std::size_t end) {
+  // A line mostly ends in the word it starts in or the next. Both are looked at without a
+  // branch, which would go wrong about as often as it goes right.
+  std::size_t word = from / 64;
+  const std::uint64_t first = marks[word] & (~std::uint64_t{0} << (from % 64));
+  const std::uint64_t second = marks[word + 1];
+  const std::uint64_t in_second = std::uint64_t{0} - static_cast<std::uint64_t>(first == 0);
+  const std::uint64_t bits = first | (second & in_second);
+  if (bits != 0) [[likely]] {
+    return word * 64 + (in_second & 64) + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  for (word += 2; word * 64 < end; ++word) {
+    if (marks[word] != 0)
+      return word * 64 + static_cast<std::size_t>(std::countr_zero(marks[word]));
+  }
+  return end;
 }
 
 }  // namespace dyelist

@@ -1,11 +1,15 @@
 #include "console/keyboard.hh"
 
+#include <algorithm>
+
 namespace dyelist {
 namespace {
 
-// A menu polls in a tight loop; after the first empty poll each further one waits this long for
-// a key, so that an idle menu does not spin the processor.
-constexpr int kIdlePollMs = 10;
+// A menu polls in a tight loop. The first empty poll returns at once; each further one waits for
+// a key, twice as long as the one before, from 10 ms up to a second, so that a program with
+// nothing to do but wait sleeps. A key (or a signal) ends the wait at once.
+constexpr int kFirstIdleWaitMs = 10;
+constexpr int kLongestIdleWaitMs = 1000;
 constexpr std::size_t kSoftKeyLength = 15;
 
 }  // namespace
@@ -35,17 +39,18 @@ std::optional<Key> Keyboard::Take(int timeout_ms) {
 }
 
 std::string Keyboard::PollKey() {
-  std::optional<Key> key = Take(empty_polls_ > 0 ? kIdlePollMs : 0);
+  std::optional<Key> key = Take(idle_wait_ms_);
   if (!key) {
-    ++empty_polls_;
+    idle_wait_ms_ =
+        idle_wait_ms_ == 0 ? kFirstIdleWaitMs : std::min(2 * idle_wait_ms_, kLongestIdleWaitMs);
     return {};
   }
-  empty_polls_ = 0;
+  idle_wait_ms_ = 0;
   return key->Text();
 }
 
 Key Keyboard::WaitKey() {
-  empty_polls_ = 0;
+  idle_wait_ms_ = 0;
   for (;;) {
     if (std::optional<Key> key = Take(-1)) return *key;
   }

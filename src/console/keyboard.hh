@@ -18,7 +18,9 @@ class Keyboard {
   explicit Keyboard(KeySource& keys);
 
   // The empty text when no key is waiting; otherwise one key as one character, or character 0
-  // and the scan code. A soft key with text gives its characters one per call.
+  // and the scan code. A soft key with text gives its characters one per call. After an empty
+  // poll the next one waits for a key, a run of them longer and longer, up to a second: a loop
+  // that only polls sleeps, and still gets a key as soon as it is typed.
   std::string PollKey();
 
   // Waits for the next key; soft key text comes one character at a time, as if typed.
@@ -37,7 +39,7 @@ class Keyboard {
   KeySource& keys_;
   std::array<std::string, 12> soft_keys_{};
   std::deque<std::uint8_t> pending_;
-  int empty_polls_ = 0;
+  int idle_wait_ms_ = 0;  // how long the next poll waits for a key
 };
 
 }  // namespace dyelist

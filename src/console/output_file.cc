@@ -21,18 +21,35 @@ void OutputFile::WriteAcrossBlocks(std::string_view text) {
   if (fill_ + text.size() >= kBlockSize) stop().ThrowIfRequested();
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), kBlockSize - fill_);
-    std::memcpy(block_.data() + fill_, text.data(), n);
+    std::memcpy(buffer_.data() + fill_, text.data(), n);
     fill_ += n;
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
       CountPending();
-      if (const int error = WriteBlock(); error != 0) {
+      if (const int error = WriteBlock(kBlockSize); error != 0) {
         if (error == EINTR) stop().ThrowIfRequested();
         FailTransfer(error);
       }
       counted_ = 0;
     }
   }
+}
+
+void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
+  // As for a text written across blocks, a stop request is acted on before the line that fills
+  // the block, so that the completed file ends with whole lines.
+  stop().ThrowIfRequested();
+  buffer_[fill_ + size] = '\r';
+  buffer_[fill_ + size + 1] = '\n';
+  fill_ += size + 2;
+  while (fill_ >= kBlockSize) {
+    if (const int error = WriteBlock(kBlockSize); error != 0) {
+      if (error == EINTR) stop().ThrowIfRequested();
+      FailTransfer(error);
+    }
+  }
+  column_ = 1;
+  counted_ = fill_;
 }
 
 void OutputFile::LineEnd() {
@@ -43,8 +60,8 @@ void OutputFile::LineEnd() {
 
 void OutputFile::CountPending() const {
   // A CR starts the column again; after the last one, every byte from 32 up counts.
-  const std::uint8_t* p = block_.data() + counted_;
-  const std::uint8_t* end = block_.data() + fill_;
+  const std::uint8_t* p = buffer_.data() + counted_;
+  const std::uint8_t* end = buffer_.data() + fill_;
   counted_ = fill_;
   if (p == end) return;
   if (const void* last_cr = ::memrchr(p, '\r', static_cast<std::size_t>(end - p));
@@ -64,9 +81,9 @@ void OutputFile::CountPending() const {
   column_ = static_cast<int>(std::min<long>(column_ + counted, INT_MAX));
 }
 
-int OutputFile::WriteBlock() {
-  while (fill_ > 0) {
-    const TransferResult put = fs().Write(handle(), std::span(block_.data(), fill_));
+int OutputFile::WriteBlock(std::size_t count) {
+  while (count > 0) {
+    const TransferResult put = fs().Write(handle(), std::span(buffer_.data(), count));
     if (put.error == EINTR) {
       // A signal on the way is no failure, but one that asks the run to end must end a write
       // that a reader never takes (a pipe nobody reads) instead of retrying it for ever.
@@ -75,15 +92,16 @@ int OutputFile::WriteBlock() {
     }
     if (put.error != 0) return put.error;
     if (put.count == 0) return ENOSPC;  // the system took nothing: no room left
-    std::memmove(block_.data(), block_.data() + put.count, fill_ - put.count);
+    std::memmove(buffer_.data(), buffer_.data() + put.count, fill_ - put.count);
     fill_ -= put.count;
+    count -= put.count;
   }
   return 0;
 }
 
 std::optional<DeviceError> OutputFile::Finish() {
   if (!IsOpen()) return std::nullopt;
-  const int write_error = WriteBlock();
+  const int write_error = WriteBlock(fill_);
   fill_ = 0;
   counted_ = 0;
   const int close_error = CloseHandle();

@@ -14,6 +14,8 @@ namespace dyelist {
 class OutputFile final : public TextChannel, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
+  // How long a line built in place may be at most, line end included.
+  static constexpr std::size_t kLineRoom = 512;
 
   OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
              const StopRequest& stop)
@@ -22,6 +24,24 @@ class OutputFile final : public TextChannel, public OpenFile {
   int Column() const override;
   int LineWidth() const override { return 0; }
 
+  // Room of up to kLineRoom bytes, in the block and the room after it: a line is built whole in
+  // place before the block goes out.
+  char* LineRoom(std::size_t size) override {
+    if (size + 2 > kBlockSize + kLineRoom - fill_ || !IsOpen()) return nullptr;
+    return reinterpret_cast<char*>(buffer_.data()) + fill_;
+  }
+  void PutLineInRoom(std::size_t size) override {
+    const std::size_t end = fill_ + size;
+    if (end + 2 >= kBlockSize) {
+      PutLineThatFillsTheBlock(size);
+      return;
+    }
+    std::memcpy(buffer_.data() + end, "\r\n", 2);
+    fill_ = end + 2;
+    column_ = 1;
+    counted_ = end + 2;
+  }
+
   std::optional<DeviceError> Finish() override;
   bool IsOutput() const override { return true; }
 
@@ -29,7 +49,7 @@ class OutputFile final : public TextChannel, public OpenFile {
   void Write(std::string_view text) override {
     // Most texts fit in the block as it is: one copy and nothing else.
     if (fill_ + text.size() < kBlockSize && IsOpen()) {
-      std::memcpy(block_.data() + fill_, text.data(), text.size());
+      std::memcpy(buffer_.data() + fill_, text.data(), text.size());
       fill_ += text.size();
       return;
     }
@@ -38,19 +58,22 @@ class OutputFile final : public TextChannel, public OpenFile {
   void LineEnd() override;
 
  private:
-  // Writes out the pending block. Bytes the system has taken leave the block at once, so that
-  // whatever interrupts the transfer, no byte is written twice or lost from the block. EINTR
-  // when a stop request interrupted it.
-  int WriteBlock();
+  // Writes out the first `count` bytes pending, a block or the last part of one. Bytes the
+  // system has taken leave the buffer at once, so that whatever interrupts the transfer, no byte
+  // is written twice or lost from it. EINTR when a stop request interrupted it.
+  int WriteBlock(std::size_t count);
   void WriteAcrossBlocks(std::string_view text);
+  void PutLineThatFillsTheBlock(std::size_t size);
   // Brings the running column up to date with the bytes of the block not counted yet. Counting
   // waits until someone asks or the block goes out: most texts end in a line end, which makes
   // the count needless.
   void CountPending() const;
 
-  std::array<std::uint8_t, kBlockSize> block_{};
+  // The block being filled, and after it the room for the rest of a line built in place. Less
+  // than a block is pending between calls.
+  std::array<std::uint8_t, kBlockSize + kLineRoom> buffer_{};
   std::size_t fill_ = 0;
-  mutable int column_ = 1;  // the running column after block_[0, counted_)
+  mutable int column_ = 1;  // the running column after buffer_[0, counted_)
   mutable std::size_t counted_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // An output destination with a running column: the screen, the printer and each output file.
 
+#include <cstddef>
 #include <string_view>
 
 namespace dyelist {
@@ -36,6 +37,17 @@ class TextChannel {
 
   // The line width, or 0 for a channel that has none.
   virtual int LineWidth() const = 0;
+
+  // For a line built in place: room for `size` bytes in the channel's own buffer, or nullptr
+  // when the channel has none to offer (then the caller builds the line elsewhere and uses
+  // PutLine). Only a channel without a line width offers room, since the room check comes before
+  // the text.
+  virtual char* LineRoom(std::size_t /*size*/) { return nullptr; }
+
+  // Writes the first `size` bytes built at the room last offered, and a line end, as PutLine
+  // would; a block the
+  // line fills goes out, and a stop request is acted on before the line, never inside it.
+  virtual void PutLineInRoom(std::size_t /*size*/) {}
 
  protected:
   // Writes the bytes of `text` as they are, without the room check.

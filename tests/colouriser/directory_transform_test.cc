@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ using namespace testing::sample;
 struct Outcome {
   std::optional<TransformResult> result;  // nothing: the run ended with `error`
   std::string error;
-  int listings = 0;
+  std::int64_t listings = 0;
   Lines lines;
   std::string bytes;
   std::size_t lines_read = 0;
@@ -71,7 +73,7 @@ TEST(TransformDirectory, ProgressFollowsEachReadBeforeTheTrailerAndPrecedesItsLi
   SelectAnsiSet(codes);
   MemorySource in(kSample);
   MemoryChannel out;
-  int listings = 0;
+  std::int64_t listings = 0;
   std::vector<std::pair<std::size_t, std::size_t>> calls;  // lines read, lines written
   TransformDirectory(in, out, codes, listings,
                      [&] { calls.emplace_back(in.lines_read, out.Lines().size()); });
@@ -82,6 +84,18 @@ TEST(TransformDirectory, ProgressFollowsEachReadBeforeTheTrailerAndPrecedesItsLi
     expected.emplace_back(line, line <= 3 ? 1 : line - 2);
   }
   EXPECT_EQ(calls, expected);
+}
+
+TEST(TransformDirectory, AddsListingsToACountPastTwoToThe31st) {
+  // The count is added to, not set: a run counted on top of earlier ones goes past what a 32-bit
+  // count holds without wrapping round.
+  ColourCodes codes;
+  SelectAnsiSet(codes);
+  MemorySource in(kSample);
+  MemoryChannel out;
+  std::int64_t listings = std::numeric_limits<std::int32_t>::max();
+  ASSERT_EQ(TransformDirectory(in, out, codes, listings, [] {}), TransformResult::kCompleted);
+  EXPECT_EQ(listings, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
 }
 
 // A directory around `body`, the lines between the opening separator and the trailer marker.

@@ -102,7 +102,7 @@ inline std::vector<NamedDirectory> MirroredDirectories() {
 
 struct Converted {
   std::optional<TransformResult> result;  // nothing: a DeviceError ended it
-  int listings = 0;
+  std::int64_t listings = 0;
 };
 
 // Converts `source` in the flavour of `mode` into `channel`.

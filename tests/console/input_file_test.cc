@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/device_errors.hh"
 #include "console/files.hh"
 #include "support/fake_files.hh"
+#include "support/plain_lines.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist {
@@ -13,6 +16,7 @@ namespace {
 
 using testing::CapturingPrinterPort;
 using testing::FaultyFileSystem;
+using testing::PlainLines;
 using testing::TempDir;
 
 using namespace std::string_literals;
@@ -99,6 +103,75 @@ TEST(InputFile, LinesOfEveryForm) {
     {
       Reader r;
       EXPECT_EQ(LinesUntilPastEnd(r.Open(c.bytes)), c.lines) << c.name;
+    }
+  }
+}
+
+// Bytes that look like a directory with every oddity now and then: lines of any length (some
+// longer than a block or two), tabs and high bytes, CR alone, LF alone, LF CR, NUL, and perhaps
+// a Ctrl-Z near the end.
+std::string OddDirectory(std::mt19937& random) {
+  std::string bytes;
+  const std::size_t lines = 1 + random() % 60;
+  for (std::size_t l = 0; l < lines; ++l) {
+    const std::size_t kind = random() % 20;
+    const std::size_t length = kind == 0 ? 400 + random() % 1400 : random() % 90;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t pick = random() % 100;
+      bytes.push_back(pick < 3   ? '\t'
+                      : pick < 5 ? '\xff'
+                      : pick < 6 ? (kind == 1 ? '\0' : 'n')
+                      : pick < 7 ? (kind == 2 ? '\n' : 'l')
+                                 : static_cast<char>('a' + pick % 26));
+    }
+    const std::size_t end = random() % 20;
+    bytes += end == 0 ? "\r" : end == 1 ? "\n\r" : end == 2 ? "\r\r\n" : end == 3 ? "" : "\r\n";
+  }
+  if (random() % 10 == 0) bytes.insert(bytes.size() - random() % (bytes.size() / 2 + 1), "\x1a");
+  return bytes;
+}
+
+TEST(InputFile, FastPathsAgreeWithThePlainRules) {
+  std::mt19937 random(20240601);
+  struct Reads {
+    const char* name;
+    std::size_t short_count;  // 0: whole blocks
+  } reads[] = {{"whole blocks", 0}, {"a byte at a time", 1}, {"7 bytes", 7}, {"300 bytes", 300}};
+  for (int round = 0; round < 300; ++round) {
+    const std::string bytes = OddDirectory(random);
+    const std::vector<std::string> expected = PlainLines(bytes);
+    for (const Reads& r : reads) {
+      for (const bool in_place : {true, false}) {
+        Reader reader;
+        if (r.short_count != 0) {
+          reader.fs.read = {.at_call = 1, .short_count = r.short_count, .every_call_after = true};
+        }
+        InputFile& in = reader.Open(bytes);
+        std::vector<std::string> lines;
+        std::string spare;
+        while (!in.AtEndOfFile()) {
+          if (in_place) {
+            const std::string_view line = in.ReadFileLineInPlace(spare);
+            // The line must outlast the look at the end of the file that follows it.
+            const bool at_end = in.AtEndOfFile();
+            lines.emplace_back(line);
+            if (at_end) break;
+          } else {
+            lines.push_back(in.ReadFileLine());
+          }
+        }
+        ASSERT_EQ(lines, expected)
+            << r.name << (in_place ? ", in place" : ", copied") << ", round " << round;
+        EXPECT_THROW(in.ReadFileLineInPlace(spare), DeviceError);
+        if (r.short_count == 0) {
+          // Whole blocks, each read once, up to the one that holds a Ctrl-Z or else the end.
+          const std::size_t z = bytes.find('\x1a');
+          const std::size_t blocks =
+              z != std::string::npos ? z / 512 + 1 : (bytes.size() + 511) / 512 + 1;
+          EXPECT_EQ(reader.fs.read_sizes, std::vector<std::size_t>(blocks, 512))
+              << "round " << round;
+        }
+      }
     }
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "console/screen.hh"
 #include "support/fake_devices.hh"
 
 namespace dyelist {
@@ -37,6 +40,29 @@ TEST(PollKey, PendingSoftKeyTextComesBeforeLaterKeys) {
   EXPECT_EQ(rig.con.PollKey(), "x");
   // The rest of the text goes to whichever read comes next, here the line editor.
   EXPECT_EQ(rig.con.ReadLine(), "yzq");
+}
+
+TEST(PollKey, ALoopThatOnlyPollsWaitsLongerEachTimeUpToASecond) {
+  testing::ScriptedTerminal terminal;
+  Keyboard keyboard(terminal);
+  for (int i = 0; i < 10; ++i) terminal.Pause();
+  terminal.Type("k");
+  int empty = 0;
+  while (keyboard.PollKey().empty()) ++empty;
+  EXPECT_EQ(empty, 10);
+  // The first look does not wait; the waits double from 10 ms and stop at a second, so that an
+  // idle menu wakes about once a second. The key itself ends whichever wait it comes in.
+  EXPECT_EQ(terminal.read_waits,
+            (std::vector<int>{0, 10, 20, 40, 80, 160, 320, 640, 1000, 1000, 1000}));
+  // After a key the next look does not wait again, nor does one after a wait for a key.
+  terminal.Pause();
+  terminal.Type("w");
+  terminal.Pause();
+  terminal.read_waits.clear();
+  EXPECT_EQ(keyboard.PollKey(), "");
+  EXPECT_EQ(keyboard.WaitKey().Text(), "w");
+  EXPECT_EQ(keyboard.PollKey(), "");
+  EXPECT_EQ(terminal.read_waits, (std::vector<int>{0, -1, 0}));
 }
 
 TEST(AssignSoftKey, KeepsFifteenCharactersAndDropsPendingText) {

@@ -50,10 +50,23 @@ std::string FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A generated directory with its tabs already expanded: where a tab meets the right margin the
+// emulator here stops it there, as xterm does, and a PC wraps it, so the two would differ by
+// design. The page's tabs are checked against the PC's rule in the page's own tests.
 std::string Generated() {
   std::string bytes;
   bench::GenerateDirectory(160 * 1024, [&bytes](const std::string& line) {
-    bytes += line;
+    std::size_t column = 0;
+    for (const char c : line) {
+      if (c != '\t') {
+        bytes += c;
+        ++column;
+        continue;
+      }
+      do {
+        bytes += ' ';
+      } while (++column % 8 != 0);
+    }
     bytes += "\r\n";
   });
   return bytes;

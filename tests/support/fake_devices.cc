@@ -34,6 +34,7 @@ std::size_t ScriptedTerminal::KeysLeft() const {
 }
 
 std::optional<Key> ScriptedTerminal::ReadKey(int timeout_ms) {
+  read_waits.push_back(timeout_ms);
   while (!keys_.empty() && !keys_.front()) {
     keys_.pop_front();
     // A look that does not wait for ever finds nothing during the pause.

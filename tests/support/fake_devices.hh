@@ -52,6 +52,7 @@ class ScriptedTerminal : public Terminal {
   int urgent_frames = 0;
   std::uint64_t urgent_revision = 0;  // the screen's revision at the last urgent request
   int bells = 0;
+  std::vector<int> read_waits;  // the timeout of every ReadKey, in order
   // Called with every frame presented, to watch what a screen shows while it works.
   std::function<void(const Screen&)> on_present;
 

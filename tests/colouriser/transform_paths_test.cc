@@ -1,0 +1,175 @@
+// A conversion from a disk file to a disk file reads each line where it lies in the source's
+// block and builds each output line straight into the colour file's block. It must write exactly
+// what the plain path writes: the lines split one byte at a time by the reading rules, and every
+// output line handed to a plain channel.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "colouriser/directory_transform.hh"
+#include "console/files.hh"
+#include "directory_generator.hh"
+#include "memory_files.hh"
+#include "sample_directory.hh"
+#include "support/fake_files.hh"
+#include "support/plain_lines.hh"
+#include "support/temp_dir.hh"
+
+namespace dyelist {
+namespace {
+
+using testing::MemoryChannel;
+using testing::MemorySource;
+
+struct Outcome {
+  std::optional<TransformResult> result;  // nothing: the run ended with `error`
+  std::string error;
+  std::int64_t listings = 0;
+  int steps = 0;
+  std::string bytes;
+  std::vector<std::size_t> write_sizes;
+
+  friend bool operator==(const Outcome& a, const Outcome& b) {
+    return a.result == b.result && a.error == b.error && a.listings == b.listings &&
+           a.steps == b.steps && a.bytes == b.bytes;
+  }
+};
+
+Outcome ThroughFiles(const std::string& source, const ColourCodes& codes) {
+  testing::TempDir dir;
+  dir.Write("WC.ASC", source);
+  testing::FaultyFileSystem fs(dir.path());
+  testing::CapturingPrinterPort port;
+  const NeverStop never;
+  FileTable files(fs, port, never);
+  Outcome run;
+  try {
+    InputFile& in = files.OpenForInput("WC.ASC", 1);
+    TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
+    run.result = TransformDirectory(in, out, codes, run.listings, [&] { ++run.steps; });
+  } catch (const DeviceError& error) {
+    run.error = error.Message();
+  }
+  files.CloseAllFiles();
+  run.bytes = dir.Read("OUT.ANS");
+  run.write_sizes = fs.write_sizes;
+  return run;
+}
+
+Outcome ThroughPlainPath(const std::string& source, const ColourCodes& codes) {
+  MemorySource in(testing::PlainLines(source));
+  MemoryChannel out;
+  Outcome run;
+  try {
+    run.result = TransformDirectory(in, out, codes, run.listings, [&] { ++run.steps; });
+  } catch (const DeviceError& error) {
+    run.error = error.Message();
+  }
+  run.bytes = out.bytes;
+  return run;
+}
+
+// Every Wildcat! code with 96 bytes in front of it: far longer than any built-in code.
+ColourCodes LongCodes() {
+  ColourCodes codes;
+  SelectWildcatSet(codes);
+  for (std::string* code :
+       {&codes.colour_set.bright_white, &codes.colour_set.yellow, &codes.colour_set.magenta,
+        &codes.colour_set.cyan, &codes.colour_set.dark_cyan, &codes.colour_set.red,
+        &codes.colour_set.blue, &codes.colour_set.green, &codes.colour_set.normal}) {
+    code->insert(0, std::string(96, '~'));
+  }
+  return codes;
+}
+
+std::vector<std::pair<const char*, ColourCodes>> CodeSets() {
+  ColourCodes ansi, wildcat;
+  SelectAnsiSet(ansi);
+  SelectWildcatSet(wildcat);
+  return {{"ANSI", ansi}, {"Wildcat!", wildcat}, {"100-byte codes", LongCodes()}};
+}
+
+// A generated directory with odd lines put in now and then: longer than a block or two, holding
+// NUL or LF, ending in a CR alone; sometimes the source stops short.
+std::string OddGeneratedDirectory(unsigned seed) {
+  std::mt19937 random(seed);  // 32-bit draws
+  std::string bytes;
+  bench::GenerateDirectory(
+      2000 + random() % 20000,
+      [&](const std::string& line) {
+        const auto odd = random() % 40;
+        if (odd == 0) {
+          bytes += std::string(500 + random() % 2500, static_cast<char>('a' + random() % 26));
+        } else if (odd == 1) {
+          bytes += line.substr(0, line.size() / 2) + '\0' + line.substr(line.size() / 2);
+        } else if (odd == 2) {
+          bytes += line + "\n";
+        } else {
+          bytes += line;
+        }
+        bytes += odd == 3 ? "\r" : "\r\n";
+      },
+      0, seed);
+  if (random() % 5 == 0) bytes.resize(random() % bytes.size());
+  return bytes;
+}
+
+TEST(TransformPaths, DiskToDiskWritesWhatThePlainPathWrites) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    const std::string source = OddGeneratedDirectory(seed);
+    for (const auto& [name, codes] : CodeSets()) {
+      const Outcome files = ThroughFiles(source, codes);
+      const Outcome plain = ThroughPlainPath(source, codes);
+      ASSERT_EQ(files, plain) << name << ", seed " << seed << ": " << files.error << " / "
+                              << plain.error << ", " << files.bytes.size() << " / "
+                              << plain.bytes.size() << " bytes";
+      // Whole blocks, and the rest in the last write.
+      ASSERT_FALSE(files.write_sizes.empty()) << name << ", seed " << seed;
+      for (std::size_t i = 0; i + 1 < files.write_sizes.size(); ++i) {
+        ASSERT_EQ(files.write_sizes[i], 512U) << name << ", seed " << seed << ", write " << i;
+      }
+      EXPECT_EQ(files.write_sizes.back(), (files.bytes.size() - 1) % 512 + 1);
+    }
+  }
+}
+
+// `colour_file` with each Wildcat! code lengthened as LongCodes() does.
+std::string Lengthened(const std::string& colour_file) {
+  std::string longer;
+  for (std::size_t i = 0; i < colour_file.size(); ++i) {
+    if (colour_file.compare(i, 2, "@0") == 0 && i + 3 < colour_file.size() &&
+        colour_file[i + 3] == '@') {
+      longer += std::string(96, '~');
+    }
+    longer += colour_file[i];
+  }
+  return longer;
+}
+
+TEST(TransformPaths, ColourCodesOfAnyLength) {
+  // The room for a line comes from the colour set in use: with codes longer than a line, the
+  // colour file is the one the set's own codes make, each code lengthened. Short lines with many
+  // codes (the shortest title, two-character header lines, the credit) need the most room.
+  std::string sample;
+  for (const std::string& line : testing::sample::kSample) sample += line + "\r\n";
+  std::string short_lines = "P\r\n                 Panterrestria\r\n";
+  for (int h = 1; h <= 7; ++h) short_lines += "H" + std::to_string(h) + "\r\n";
+  short_lines += "\r\nN\r\nS\r\n\r\n    " + std::string(5, '\xC4') + "\r\n";
+  for (int t = 2; t <= 15; ++t) short_lines += "T\r\n";
+  ColourCodes wildcat;
+  SelectWildcatSet(wildcat);
+  for (const std::string& source : {sample, short_lines}) {
+    const Outcome own_codes = ThroughPlainPath(source, wildcat);
+    ASSERT_EQ(own_codes.result, TransformResult::kCompleted) << own_codes.error;
+    const std::string expected = Lengthened(own_codes.bytes);
+    EXPECT_EQ(ThroughPlainPath(source, LongCodes()).bytes, expected);
+    EXPECT_EQ(ThroughFiles(source, LongCodes()).bytes, expected);
+  }
+}
+
+}  // namespace
+}  // namespace dyelist
