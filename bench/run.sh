@@ -8,7 +8,7 @@
 #  - an interactive million-line run in tmux against batch mode plus the 4-second pause;
 #  - how often the idle program wakes up, at the menu and at the completion screen.
 # Usage: bench/run.sh BUILD_DIR (a release build, e.g. build/release)
-# PAIRS (default 9) sets the number of pairs; DYELIST_REFERENCE names another dyelist binary whose
+# PAIRS (default 15) sets the number of pairs; DYELIST_REFERENCE names another dyelist binary whose
 # colour files must be byte for byte the same. The files go in TMPDIR (default /tmp): the ratio
 # depends on the file system, a disk's being larger and its timings noisier than a tmpfs's.
 set -euo pipefail
@@ -27,7 +27,7 @@ for tool in "$dyelist" "$make_directory" "$floor" "$pair_timer" "$timed" \
   "$build/bench/transform_bench"; do
   [ -x "$tool" ] || { echo "$0: $tool is missing; build the release preset first" >&2; exit 1; }
 done
-pairs="${PAIRS:-9}"
+pairs="${PAIRS:-15}"
 ratio_target=1.15
 # Both commands of every pair run on the same processor, so that moving between processors and
 # their caches does not count against one of them.
@@ -77,6 +77,8 @@ for flavour in ansi wildcat; do
   out="OUT.$flavour"
   "$dyelist" "--$flavour" "$out" >/dev/null
   cp "$out" GIVEN.OUT
+  "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
+  cmp -s FLOOR.OUT GIVEN.OUT || { echo "--$flavour: the floor writes other bytes"; missed=1; }
   if command -v strace >/dev/null; then
     data_calls dyelist.calls "$dyelist" "--$flavour" "$out"
     data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
@@ -112,7 +114,6 @@ for flavour in ansi wildcat; do
     "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- "$dyelist" "--$flavour" "$out")"
   echo "$result" | sed 's/^/  /'
   cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
-  cmp -s FLOOR.OUT GIVEN.OUT || { echo "  the floor wrote other bytes"; missed=1; }
   read -r ratio peak < <(echo "$result" | awk '/^ratio/ { r = $2 } /peak/ { p = $(NF - 1) } END { print r, p }')
   awk -v r="$ratio" -v t="$ratio_target" -v kb="$peak" 'BEGIN {
     printf "  target: at most %.2fx the floor: %s; peak memory %.1f MB (target under 10 MB: %s)\n",
