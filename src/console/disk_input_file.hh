@@ -60,9 +60,9 @@ class DiskInputFile final : public InputFile, public OpenFile {
     position_ = next;
     return line;
   }
-  // When the rest of the block, the start of a line that runs on into the next block, fits the
-  // room in front of the block, moves it there and reads the next block after it; false when it
-  // does not, or the file has no more.
+  // When the rest of the block, the start of a line that runs on into the next block (no special
+  // byte in it but perhaps the last), fits the room in front of the block, moves it there and
+  // reads the next block after it; false when it does not, or the file has no more.
   bool CarryOver();
   // Puts together a line that runs across blocks or holds bytes that are not simply text.
   void ReadLineAcrossBlocks(std::string& line);
