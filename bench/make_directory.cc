@@ -1,6 +1,7 @@
 // Writes a generated directory of about the given size, for timing whole runs.
-// Usage: make_directory FILE --bytes N | --lines N
+// Usage: make_directory FILE --bytes N | --lines N [--seed N]
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,11 +10,13 @@
 #include "directory_generator.hh"
 
 int main(int argc, char** argv) {
-  if (argc != 4 ||
+  const bool seeded = argc == 6 && std::string_view(argv[4]) == "--seed";
+  if ((argc != 4 && !seeded) ||
       (std::string_view(argv[2]) != "--bytes" && std::string_view(argv[2]) != "--lines")) {
-    std::fprintf(stderr, "usage: make_directory FILE --bytes N | --lines N\n");
+    std::fprintf(stderr, "usage: make_directory FILE --bytes N | --lines N [--seed N]\n");
     return 2;
   }
+  const std::uint64_t seed = seeded ? std::strtoull(argv[5], nullptr, 10) : 1;
   const bool by_lines = std::string_view(argv[2]) == "--lines";
   const std::size_t amount = std::strtoull(argv[3], nullptr, 10);
   std::FILE* file = std::fopen(argv[1], "wb");
@@ -27,8 +30,8 @@ int main(int argc, char** argv) {
     std::fwrite("\r\n", 1, 2, file);
     ++lines;
   };
-  const std::size_t records =
-      dyelist::bench::GenerateDirectory(by_lines ? 0 : amount, write_line, by_lines ? amount : 0);
+  const std::size_t records = dyelist::bench::GenerateDirectory(by_lines ? 0 : amount, write_line,
+                                                                by_lines ? amount : 0, seed);
   if (std::fclose(file) != 0) {
     std::perror(argv[1]);
     return 1;

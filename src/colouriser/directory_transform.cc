@@ -196,7 +196,7 @@ class PreparedRule {
   struct Cut {
     std::size_t from;        // the first byte taken; from the end: how many bytes before the end
     std::size_t most;        // at most this many bytes
-    std::size_t from_end;    // all ones when `from` counts from the end, else 0
+    bool from_end;           // `from` counts from the end of the line
     std::size_t fixed_size;  // the fixed text after the piece, next in fixed_
   };
 

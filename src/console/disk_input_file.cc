@@ -46,13 +46,15 @@ bool DiskInputFile::FillBlock() {
 bool DiskInputFile::CarryOver() {
   const std::size_t rest = fill_ - position_;
   if (rest > kCarryRoom || physical_end_ || !IsOpen()) return false;
+  // The rest holds no special byte but perhaps its last (a CR whose LF may follow): its marks
+  // move with it.
+  const std::size_t last = fill_ - 1;
+  const bool last_marked = rest > 0 && (special_[last / 64] >> (last % 64) & 1) != 0;
   const std::size_t start = kCarryRoom - rest;
   std::memmove(buffer_.data() + start, buffer_.data() + position_, rest);
   position_ = start;
-  // The carried bytes keep their marks where they are now (a special byte at the end, if any).
-  const std::size_t first_word = start / 64;
-  MarkBytes(buffer_.data() + first_word * 64, kCarryRoom - first_word * 64,
-            {kNul, kLf, kCr, kCtrlZ}, special_.data() + first_word);
+  for (std::size_t word = start / 64; word < kCarryRoom / 64; ++word) special_[word] = 0;
+  if (last_marked) special_[kCarryRoom / 64 - 1] |= std::uint64_t{1} << 63;
   ReadBlock();
   return true;
 }

@@ -24,8 +24,9 @@ class DiskInputFile final : public InputFile, public OpenFile {
   // A CR ends a line (an LF right after it belongs to that line end); an LF is part of the line,
   // and so is a CR right after it; NUL bytes are dropped; a Ctrl-Z ends the data for good.
   void ReadFileLineInto(std::string& line) override;
-  // A line that lies whole in the block, its line end and the byte after it too, is given where
-  // it lies; any other is put together in `spare`.
+  // A line of plain text whose line end and the byte after it are in the buffer is given where it
+  // lies (one that runs on into the next block is first carried in front of it); any other (one
+  // longer than a block, one with a NUL or an LF, the last) is put together in `spare`.
   std::string_view ReadFileLineInPlace(std::string& spare) override {
     if (const std::optional<std::string_view> whole = TakeLineInBlock()) return *whole;
     ReadLineAcrossBlocks(spare);
@@ -60,9 +61,9 @@ class DiskInputFile final : public InputFile, public OpenFile {
     position_ = next;
     return line;
   }
-  // When the rest of the block, the start of a line that runs on into the next block, fits the
-  // room in front of the block, moves it there and reads the next block after it; false when it
-  // does not, or the file has no more.
+  // When the rest of the block, the start of a line that runs on into the next block (no special
+  // byte in it but perhaps the last), fits the room in front of the block, moves it there and
+  // reads the next block after it; false when it does not, or the file has no more.
   bool CarryOver();
   // Puts together a line that runs across blocks or holds bytes that are not simply text.
   void ReadLineAcrossBlocks(std::string& line);

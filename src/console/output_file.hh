@@ -14,7 +14,8 @@ namespace dyelist {
 class OutputFile final : public TextChannel, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
-  // How long a line built in place may be at most, line end included.
+  // The room after the block for the rest of a line built in place: any line shorter than this
+  // is built whole before the block goes out.
   static constexpr std::size_t kLineRoom = 512;
 
   OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
@@ -24,8 +25,7 @@ class OutputFile final : public TextChannel, public OpenFile {
   int Column() const override;
   int LineWidth() const override { return 0; }
 
-  // Room of up to kLineRoom bytes, in the block and the room after it: a line is built whole in
-  // place before the block goes out.
+  // The rest of the block and the room after it, when they hold `size` bytes and a line end.
   char* LineRoom(std::size_t size) override {
     if (size + 2 > kBlockSize + kLineRoom - fill_ || !IsOpen()) return nullptr;
     return reinterpret_cast<char*>(buffer_.data()) + fill_;

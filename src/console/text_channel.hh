@@ -45,8 +45,8 @@ class TextChannel {
   virtual char* LineRoom(std::size_t /*size*/) { return nullptr; }
 
   // Writes the first `size` bytes built at the room last offered, and a line end, as PutLine
-  // would; a block the
-  // line fills goes out, and a stop request is acted on before the line, never inside it.
+  // would: a block the line fills goes out, and a stop request is acted on before the line,
+  // never inside it.
   virtual void PutLineInRoom(std::size_t /*size*/) {}
 
  protected:
