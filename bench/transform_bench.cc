@@ -89,14 +89,6 @@ void BM_TransformInterfaces(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformInterfaces)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-class NoPrinter : public PrinterPort {
- public:
-  int Open() override { return 19; }
-  int Write(std::uint8_t) override { return 19; }
-  int Close() override { return 0; }
-  void Abandon() override {}
-};
-
 // The source (handle 3) and the colour file (handle 4) in memory: each transfer is a copy.
 class MemoryFileSystem : public FileSystem {
  public:
@@ -139,7 +131,7 @@ class MemoryFileSystem : public FileSystem {
 
 void BM_TransformFileTableInMemory(benchmark::State& state) {
   MemoryFileSystem fs(DirectoryBytes());
-  NoPrinter printer;
+  NoPrinterPort printer;
   const ColourCodes codes = Codes(static_cast<OutputMode>(state.range(0)));
   const NeverStop never;
   for (auto _ : state) {
@@ -161,7 +153,7 @@ BENCHMARK(BM_TransformFileTableInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 // Reading alone, as the scan before a conversion reads: every line in place, none used.
 void BM_ReadFileTableInMemory(benchmark::State& state) {
   MemoryFileSystem fs(DirectoryBytes());
-  NoPrinter printer;
+  NoPrinterPort printer;
   const NeverStop never;
   for (auto _ : state) {
     FileTable files(fs, printer, never);
@@ -189,7 +181,7 @@ void BM_TransformFiles(benchmark::State& state) {
     std::fclose(file);
   }
   PosixFileSystem fs(dir.string());
-  NoPrinter printer;
+  NoPrinterPort printer;
   const ColourCodes codes = Codes(OutputMode::kAnsi);
   const NeverStop never;
   for (auto _ : state) {

@@ -109,8 +109,9 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     if (page) page->Finish();
     files.CloseAllFiles();
     if (result == TransformResult::kNoTitleLine) {
-      err << "dyelist: " << request.source << " has no title line (\"Panterrestria\" in columns "
-          << "18-30); " << LeftBehind(outputs, request.output, "only the header line") << "\n";
+      err << "dyelist: " << request.source << " has no title line (\"" << kTitleKey
+          << "\" in columns " << kTitleKeyColumn << "-" << kTitleKeyColumn + kTitleKey.size() - 1
+          << "); " << LeftBehind(outputs, request.output, "only the header line") << "\n";
       outputs.Discard();
       return kNoTitleStatus;
     }

@@ -75,12 +75,8 @@ constexpr option kOptions[] = {
 // ':' first: a missing value is told apart from an unknown option; no message of getopt's own.
 constexpr const char* kShortOptions = ":h";
 
-// The name by which an option that getopt refused was given.
-std::string RefusedOption(const std::vector<std::string>& argv, int next) {
-  if (optopt != 0 && optopt != kAnsi && optopt != kWildcat && optopt != kHtml &&
-      optopt != kSource) {
-    return std::string("-") + static_cast<char>(optopt);
-  }
+// The name by which an option without its value was given: only long options take one.
+std::string OptionWithoutValue(const std::vector<std::string>& argv, int next) {
   const std::string& given = argv[static_cast<std::size_t>(next - 1)];
   return given.substr(0, given.find('='));
 }
@@ -128,7 +124,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
         version = true;
         break;
       case ':':
-        return WrongUsage{RefusedOption(argv, optind) + " needs a file name"};
+        return WrongUsage{OptionWithoutValue(argv, optind) + " needs a file name"};
       default:
         return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind - 1)] + "'"};
     }

@@ -25,18 +25,7 @@ void AnsiTerminal::Feed(std::string_view bytes) {
   for (std::size_t i = 0; i < size;) {
     const auto code = static_cast<std::uint8_t>(bytes[i]);
     if (state_ == State::kText && code >= ' ') {
-      // A run of glyphs goes straight into the row's cells, as far as the row has room.
-      if (column_ == kColumns) EndRow();
-      for (; length_ < column_; ++length_) cells_[static_cast<std::size_t>(length_)] = AnsiCell{};
-      const AnsiCell pen{0, static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_};
-      const std::size_t end = std::min(size, i + static_cast<std::size_t>(kColumns - column_));
-      AnsiCell* cell = &cells_[static_cast<std::size_t>(column_)];
-      const std::size_t start = i;
-      for (; i < end && static_cast<std::uint8_t>(bytes[i]) >= ' '; ++i) {
-        *cell++ = AnsiCell{static_cast<std::uint8_t>(bytes[i]), pen.foreground, pen.background};
-      }
-      column_ += static_cast<int>(i - start);
-      length_ = std::max(length_, column_);
+      i += Glyphs(bytes.substr(i));
       continue;
     }
     ++i;
@@ -107,13 +96,24 @@ void AnsiTerminal::Text(std::uint8_t code) {
 }
 
 void AnsiTerminal::Glyph(std::uint8_t code) {
+  const auto byte = static_cast<char>(code);
+  Glyphs(std::string_view(&byte, 1), /*any_code=*/true);
+}
+
+std::size_t AnsiTerminal::Glyphs(std::string_view run, bool any_code) {
   if (column_ == kColumns) EndRow();
   // Columns passed over by a line feed's staircase are blank.
   for (; length_ < column_; ++length_) cells_[static_cast<std::size_t>(length_)] = AnsiCell{};
   const auto foreground = static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0));
-  cells_[static_cast<std::size_t>(column_)] = AnsiCell{code, foreground, background_};
-  ++column_;
+  const std::size_t room = std::min(run.size(), static_cast<std::size_t>(kColumns - column_));
+  AnsiCell* cell = &cells_[static_cast<std::size_t>(column_)];
+  std::size_t n = 0;
+  for (; n < room && (any_code || static_cast<std::uint8_t>(run[n]) >= ' '); ++n) {
+    *cell++ = AnsiCell{static_cast<std::uint8_t>(run[n]), foreground, background_};
+  }
+  column_ += static_cast<int>(n);
   length_ = std::max(length_, column_);
+  return n;
 }
 
 void AnsiTerminal::EndRow() {

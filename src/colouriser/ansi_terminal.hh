@@ -63,6 +63,9 @@ class AnsiTerminal {
 
   void Text(std::uint8_t code);
   void Glyph(std::uint8_t code);
+  // Writes the glyphs at the start of `run` (the printable ones, unless `any_code`) as far as
+  // the row has room, after starting a new row when the last one is full; how many it wrote.
+  std::size_t Glyphs(std::string_view run, bool any_code = false);
   void EndRow();
   void Sequence(std::uint8_t final_byte);
   void Colours();

@@ -102,16 +102,8 @@ constexpr Piece kCredit[] = {Text("C"),
                              Text(" ZEPHRA Enterprises."),
                              kNormal};
 
-constexpr std::string_view kTitleKey = "Panterrestria";
-constexpr int kTitleKeyColumn = 18;
 constexpr std::string_view kFiveHorizontalLines = "\xC4\xC4\xC4\xC4\xC4";
 constexpr std::string_view kTenFillers = "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF";
-
-// Columns 18-30 hold the key, exactly.
-bool HoldsTitleKey(std::string_view line) {
-  return line.size() >= kTitleKeyColumn - 1 + kTitleKey.size() &&
-         line.substr(kTitleKeyColumn - 1, kTitleKey.size()) == kTitleKey;
-}
 
 // Columns 5-9 are five horizontal lines.
 bool IsTrailerMarker(std::string_view line) {
@@ -171,13 +163,14 @@ class PreparedRule {
           break;
       }
     }
-    fixed_size_ = fixed_.size();
     fixed_.append(kSlack, '\0');  // read, never written, by the last move of a copy
   }
 
   // The most bytes the output line made of a line of `line_size` bytes can have: each piece the
   // whole line, and every fixed text.
-  std::size_t MostFor(std::size_t line_size) const { return cut_count_ * line_size + fixed_size_; }
+  std::size_t MostFor(std::size_t line_size) const {
+    return cuts_.size() * line_size + fixed_.size() - kSlack;
+  }
 
   // Builds the output line made of `line` at `out`, which has room for MostFor(line.size()) +
   // kSlack bytes; returns its end. `line` has kSlack readable bytes after it.
@@ -212,7 +205,6 @@ class PreparedRule {
 
   void AddCut(std::size_t from, std::size_t most, bool from_end) {
     cuts_.push_back({from, most, from_end, 0});
-    cut_count_ = cuts_.size();
   }
   void AddFixed(std::string_view text) {
     if (cuts_.empty()) AddCut(0, 0, false);  // a rule that starts with a code
@@ -221,9 +213,7 @@ class PreparedRule {
   }
 
   std::vector<Cut> cuts_;
-  std::size_t cut_count_ = 0;
   std::string fixed_;  // the fixed texts of the cuts, in order, and kSlack bytes after them
-  std::size_t fixed_size_ = 0;
 };
 
 std::vector<PreparedRule> Prepared(std::span<const Rule> rules, const ColourSet& colours) {
@@ -355,6 +345,11 @@ class Transform {
 };
 
 }  // namespace
+
+bool HoldsTitleKey(std::string_view line) {
+  return line.size() >= kTitleKeyColumn - 1 + kTitleKey.size() &&
+         line.substr(kTitleKeyColumn - 1, kTitleKey.size()) == kTitleKey;
+}
 
 TransformResult TransformDirectory(InputFile& source, TextChannel& colour_file,
                                    const ColourCodes& codes, std::int64_t& listing_count,

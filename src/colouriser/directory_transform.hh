@@ -5,14 +5,23 @@
 // lines, an opening separator, the listing records and a fifteen-line trailer. Each position has
 // its own rule that cuts the line at fixed columns and inserts colour codes between the pieces.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "colouriser/colour_set.hh"
 #include "console/input_file.hh"
 #include "console/text_channel.hh"
 
 namespace dyelist {
+
+// The title line's key and the column it starts in.
+inline constexpr std::string_view kTitleKey = "Panterrestria";
+inline constexpr std::size_t kTitleKeyColumn = 18;
+
+// True when columns 18-30 of `line` hold the key, exactly: the title line.
+bool HoldsTitleKey(std::string_view line);
 
 enum class TransformResult {
   kCompleted,    // the credit line has been written; nothing after the trailer was read

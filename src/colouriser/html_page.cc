@@ -6,16 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "colouriser/directory_transform.hh"
 #include "console/cp437.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
 
 namespace dyelist {
 namespace {
-
-// The title line's key and where it stands, as the directory is laid out.
-constexpr std::string_view kTitleKey = "Panterrestria";
-constexpr std::size_t kTitleKeyColumn = 18;
 
 // The title line comes right after the header line; past the first screen there is none.
 constexpr std::size_t kRowsSearchedForTitle = 25;
@@ -66,35 +63,21 @@ const std::array<std::string, 128> kRunStart = [] {
   return tags;
 }();
 
+// The row's text, escaped for the page, when the row is the title line.
 std::optional<std::string> TitleOf(std::span<const AnsiCell> cells) {
-  const std::size_t key_at = kTitleKeyColumn - 1;
-  if (cells.size() < key_at + kTitleKey.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kTitleKey.size(); ++i) {
-    if (cells[key_at + i].code != static_cast<std::uint8_t>(kTitleKey[i])) return std::nullopt;
-  }
+  std::string codes;
+  for (const AnsiCell& cell : cells) codes.push_back(static_cast<char>(cell.code));
+  if (!HoldsTitleKey(codes)) return std::nullopt;
   std::size_t first = 0;
   std::size_t end = cells.size();
   while (IsBlank(cells[first].code)) ++first;  // the key stops it
   while (IsBlank(cells[end - 1].code)) --end;
   std::string title;
-  for (std::size_t i = first; i < end; ++i) AppendUtf8(title, Cp437ToUnicode(cells[i].code));
-  return title;
-}
-
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
+  for (std::size_t i = first; i < end; ++i) {
+    const GlyphHtml& glyph = kGlyphHtml[cells[i].code];
+    title.append(glyph.bytes.data(), glyph.size);
   }
-  return out;
+  return title;
 }
 
 std::string Hex(const Rgb& colour) {
@@ -187,7 +170,7 @@ void HtmlPageChannel::StartPage(std::string_view title) {
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>" +
-      Escaped(title) +
+      std::string(title) +
       "</title>\n"
       "<style>\n" +
       Style() +

@@ -40,7 +40,7 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   void Row(std::span<const AnsiCell> cells) override;
   void OpenRun(const AnsiCell& cell);
   void CloseRun();
-  // Writes the head with `title` (UTF-8, not yet escaped) and the rows held back for it.
+  // Writes the head with `title` (UTF-8, escaped for the page) and the rows held back for it.
   void StartPage(std::string_view title);
 
   TextChannel& page_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 
 #include "console/cp437.hh"
@@ -22,17 +21,13 @@ const std::array<std::string, 128> kHighGlyphs = [] {
 
 }  // namespace
 
-void Utf8Channel::Write(std::string_view text) {
-  // The column: after the last CR, every character from 32 up counts.
-  std::string_view counted = text;
-  if (const std::size_t cr = text.rfind('\r'); cr != std::string_view::npos) {
-    column_ = 1;
-    counted.remove_prefix(cr + 1);
-  }
-  long columns = 0;
-  for (const char c : counted) columns += static_cast<std::uint8_t>(c) >= ' ' ? 1 : 0;
-  column_ = static_cast<int>(std::min<long>(column_ + columns, INT_MAX));
+int Utf8Channel::Column() const {
+  return file_.Column() - extra_bytes_;
+}
 
+void Utf8Channel::Write(std::string_view text) {
+  const std::size_t last_cr = text.rfind('\r');
+  if (last_cr != std::string_view::npos) extra_bytes_ = 0;
   // Most texts are ASCII throughout and go on as they are.
   const auto is_high = [](char c) { return static_cast<std::uint8_t>(c) >= 128; };
   const auto first_high = std::find_if(text.begin(), text.end(), is_high);
@@ -42,7 +37,13 @@ void Utf8Channel::Write(std::string_view text) {
   }
   encoded_.assign(text.begin(), first_high);
   for (auto it = first_high; it != text.end();) {
-    encoded_ += kHighGlyphs[static_cast<std::uint8_t>(*it) - 128u];
+    const std::string& glyph = kHighGlyphs[static_cast<std::uint8_t>(*it) - 128u];
+    encoded_ += glyph;
+    // The file counts each byte of the glyph; the line has one character more.
+    const auto at = static_cast<std::size_t>(it - text.begin());
+    if (last_cr == std::string_view::npos || at > last_cr) {
+      extra_bytes_ += static_cast<int>(glyph.size()) - 1;
+    }
     const auto next_high = std::find_if(++it, text.end(), is_high);
     encoded_.append(it, next_high);
     it = next_high;
@@ -52,7 +53,7 @@ void Utf8Channel::Write(std::string_view text) {
 
 void Utf8Channel::LineEnd() {
   file_.PutLine("");
-  column_ = 1;
+  extra_bytes_ = 0;
 }
 
 }  // namespace dyelist

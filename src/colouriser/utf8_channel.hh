@@ -14,9 +14,9 @@ class Utf8Channel final : public TextChannel {
  public:
   explicit Utf8Channel(TextChannel& file) : file_(file) {}
 
-  // Counted in characters, as the file under it counts bytes: a CR starts again at 1 and every
-  // character from 32 up takes a column.
-  int Column() const override { return column_; }
+  // Counted in characters: the file's count of bytes, less the bytes past the first of each
+  // glyph written since the last line end.
+  int Column() const override;
   int LineWidth() const override { return 0; }
 
  protected:
@@ -26,7 +26,7 @@ class Utf8Channel final : public TextChannel {
  private:
   TextChannel& file_;
   std::string encoded_;  // the text being re-encoded, reused
-  int column_ = 1;
+  int extra_bytes_ = 0;
 };
 
 }  // namespace dyelist

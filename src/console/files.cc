@@ -47,12 +47,6 @@ const OpenFile* FileTable::FindOpen(const FileIdentity& identity) const {
   return nullptr;
 }
 
-std::string FileTable::TypedPath(std::string_view name, int statement) {
-  CheckName(name, statement);
-  // Typed in code page 437; the file system's names are UTF-8.
-  return Cp437ToUtf8(name);
-}
-
 template <typename File>
 File& FileTable::Keep(std::unique_ptr<File> file) {
   File& kept = *file;
@@ -60,8 +54,10 @@ File& FileTable::Keep(std::unique_ptr<File> file) {
   return kept;
 }
 
+// A name typed in code page 437 is turned into the file system's UTF-8; the checks of the name
+// hold for both spellings alike.
 InputFile& FileTable::OpenForInput(std::string_view name, int statement) {
-  return OpenForInput(HostPath{TypedPath(name, statement)}, statement);
+  return OpenForInput(HostPath{Cp437ToUtf8(name)}, statement);
 }
 
 InputFile& FileTable::OpenForInput(HostPath host_path, int statement) {
@@ -83,7 +79,7 @@ InputFile& FileTable::OpenForInput(HostPath host_path, int statement) {
 }
 
 TextChannel& FileTable::OpenForOutput(std::string_view name, int statement) {
-  return OpenForOutput(HostPath{TypedPath(name, statement)}, statement);
+  return OpenForOutput(HostPath{Cp437ToUtf8(name)}, statement);
 }
 
 TextChannel& FileTable::OpenForOutput(HostPath host_path, int statement) {

@@ -62,8 +62,6 @@ class FileTable {
  private:
   // Fails with the report's message for a name that cannot be a file name.
   static void CheckName(std::string_view name, int statement);
-  // The file system's name for a name typed on the PC keyboard, after the same checks.
-  static std::string TypedPath(std::string_view name, int statement);
   // Adds an opened file to the table.
   template <typename File>
   File& Keep(std::unique_ptr<File> file);

@@ -26,10 +26,7 @@ void OutputFile::WriteAcrossBlocks(std::string_view text) {
     text.remove_prefix(n);
     if (fill_ == kBlockSize) {
       CountPending();
-      if (const int error = WriteBlock(kBlockSize); error != 0) {
-        if (error == EINTR) stop().ThrowIfRequested();
-        FailTransfer(error);
-      }
+      WriteFullBlock();
       counted_ = 0;
     }
   }
@@ -42,12 +39,7 @@ void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
   buffer_[fill_ + size] = '\r';
   buffer_[fill_ + size + 1] = '\n';
   fill_ += size + 2;
-  while (fill_ >= kBlockSize) {
-    if (const int error = WriteBlock(kBlockSize); error != 0) {
-      if (error == EINTR) stop().ThrowIfRequested();
-      FailTransfer(error);
-    }
-  }
+  while (fill_ >= kBlockSize) WriteFullBlock();
   column_ = 1;
   counted_ = fill_;
 }
@@ -79,6 +71,13 @@ void OutputFile::CountPending() const {
   }
   for (; p < end; ++p) counted += *p >= ' ' ? 1 : 0;
   column_ = static_cast<int>(std::min<long>(column_ + counted, INT_MAX));
+}
+
+void OutputFile::WriteFullBlock() {
+  if (const int error = WriteBlock(kBlockSize); error != 0) {
+    if (error == EINTR) stop().ThrowIfRequested();
+    FailTransfer(error);
+  }
 }
 
 int OutputFile::WriteBlock(std::size_t count) {

@@ -62,6 +62,9 @@ class OutputFile final : public TextChannel, public OpenFile {
   // system has taken leave the buffer at once, so that whatever interrupts the transfer, no byte
   // is written twice or lost from it. EINTR when a stop request interrupted it.
   int WriteBlock(std::size_t count);
+  // Writes out the full block while the run goes on: a stop request that interrupts it ends the
+  // run, any other failure too.
+  void WriteFullBlock();
   void WriteAcrossBlocks(std::string_view text);
   void PutLineThatFillsTheBlock(std::size_t size);
   // Brings the running column up to date with the bytes of the block not counted yet. Counting

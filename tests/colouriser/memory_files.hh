@@ -44,8 +44,13 @@ class MemoryChannel : public TextChannel {
   void Write(std::string_view text) override {
     ++writes;
     bytes.append(text);
+    // As a file counts: a CR starts the column again, every byte from 32 up takes one.
     for (char c : text) {
-      if (static_cast<unsigned char>(c) >= 32) ++column_;
+      if (c == '\r') {
+        column_ = 1;
+      } else if (static_cast<unsigned char>(c) >= 32) {
+        ++column_;
+      }
     }
   }
   void LineEnd() override {

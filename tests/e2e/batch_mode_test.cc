@@ -235,6 +235,42 @@ TEST(BatchMode, RunningOutOfMemoryIsAFailureLikeAnyOther) {
 #endif
 }
 
+TEST(BatchMode, AStopEndsAWriteThatAPipeNeverTakes) {
+  // A colour file larger than a pipe holds, to a pipe whose reader never reads.
+  TempDir dir;
+  Lines big = kSample;
+  for (int i = 0; i < 3000; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
+  dir.Write("WC.ASC", Joined(big));
+  ASSERT_EQ(mkfifo(dir.Path("OUT.FIFO").c_str(), 0600), 0);
+  const int reader = open(dir.Path("OUT.FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const pid_t child = Start(dir, {"--ansi", "OUT.FIFO"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int queued = 0; std::chrono::steady_clock::now() < deadline;) {
+    ioctl(reader, FIONREAD, &queued);
+    if (queued >= 4096 && ProcessState(child) == 'S') break;  // blocked with the pipe full
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto stopped_at = std::chrono::steady_clock::now();
+  kill(child, SIGTERM);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() - stopped_at > std::chrono::seconds(5)) {
+      kill(child, SIGKILL);  // it would wait for the reader for ever
+      waitpid(child, &status, 0);
+      close(reader);
+      FAIL() << "SIGTERM did not end a write that the pipe never takes";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  close(reader);
+  ASSERT_TRUE(WIFSIGNALED(status)) << dir.Read("stderr.txt");
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(dir.Read("stderr.txt").starts_with("dyelist: stopped by SIGTERM; OUT.FIFO holds "))
+      << dir.Read("stderr.txt");
+}
+
 TEST(BatchMode, SignalsEndTheRunAndLeaveTheOutputWhole) {
   struct Case {
     const char* name;
