@@ -96,7 +96,9 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
   EXPECT_TRUE(s.screen().TextIs(12, 30, "READING ASCii FILE", 14, 1));
   ASSERT_TRUE(s.WaitFor(ProgressShown, 10000)) << s.screen().Dump();
   const double pause = std::chrono::duration<double>(Clock::now() - done_at).count();
-  EXPECT_GT(pause, 4.0);
+  // More than four seconds by the program's clock, which reads hundredths as a single-precision
+  // number: late in the day its steps are about 8 ms, so the real pause may be that much short.
+  EXPECT_GT(pause, 4.0 - 0.02);
   EXPECT_LT(pause, 5.5);
 
   ASSERT_TRUE(s.WaitFor(CompletionShown)) << s.screen().Dump();
