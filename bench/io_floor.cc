@@ -1,7 +1,9 @@
 // The floor of a conversion's own I/O pattern: reads the source in 512-byte blocks and writes a
 // given output in 512-byte blocks, interleaved as a conversion interleaves them (each output block
 // once the source read so far accounts for it), and does nothing else. A conversion that makes
-// the same system calls cannot take less time than this.
+// the same system calls cannot take less time than this. The output is written as the program
+// writes a regular file: to a new file beside it, which is written out to the disk, renamed over
+// OUTPUT, and its folder written out too.
 // Usage: io_floor [--block BYTES] SOURCE GIVEN_OUTPUT OUTPUT; OUTPUT gets the bytes of
 // GIVEN_OUTPUT. --block sets another block size (512 by default), to see what the blocks cost.
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +35,15 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
+// Opens `path` and writes what the system holds of it out to the disk, as the program does once
+// its output is closed.
+bool FlushToDisk(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && flushed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,8 +57,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: io_floor [--block BYTES] SOURCE GIVEN_OUTPUT OUTPUT\n");
     return 2;
   }
-  // The files are opened as the program opens them: the source without access-time updates,
-  // the output created or else emptied by a truncation after the open.
+  // The source is opened as the program opens it, without access-time updates.
   int source = ::open(argv[1], O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
   if (source < 0 && errno == EPERM) source = ::open(argv[1], O_RDONLY | O_NOCTTY | O_CLOEXEC);
   const int given = ::open(argv[2], O_RDONLY);
@@ -74,9 +85,13 @@ int main(int argc, char** argv) {
     ::madvise(map, given_size, MADV_SEQUENTIAL);
     bytes = static_cast<const std::uint8_t*>(map);
   }
-  const int output = ::open(argv[3], O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
-  if (output < 0 || ::ftruncate(output, 0) != 0) {
-    std::perror(argv[3]);
+  const std::string target = argv[3];
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+  std::string temporary = folder + "/." + target.substr(slash + 1) + ".XXXXXX";
+  const int output = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (output < 0 || ::fchmod(output, 0644) != 0) {
+    std::perror(temporary.c_str());
     return 1;
   }
 
@@ -116,8 +131,11 @@ int main(int argc, char** argv) {
     }
     written += count;
   }
-  if (::close(output) != 0) {
+  if (::close(output) != 0 || !FlushToDisk(temporary.c_str(), O_RDONLY) ||
+      ::rename(temporary.c_str(), argv[3]) != 0 ||
+      !FlushToDisk(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
     std::perror(argv[3]);
+    ::unlink(temporary.c_str());
     return 1;
   }
   return 0;

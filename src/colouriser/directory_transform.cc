@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <tuple>
+#include <utility>
 
 #include "console/disk_input_file.hh"
 #include "console/output_file.hh"
@@ -50,8 +50,6 @@ constexpr Piece kBlue = Code(&ColourSet::blue);
 constexpr Piece kGreen = Code(&ColourSet::green);
 constexpr Piece kNormal = Code(&ColourSet::normal);
 
-using Rule = std::span<const Piece>;
-
 // The title line and the seven header lines after it.
 constexpr Piece kTitle[] = {Columns(1, 31), kCyan,           Columns(32, 40),
                             kYellow,        Columns(41, 64), kMagenta};
@@ -64,7 +62,6 @@ constexpr Piece kH5[] = {Columns(1, 12),  kRed,  Columns(13, 40), kCyan,
                          Columns(41, 59), kBlue, Columns(60, 78), kDarkCyan};
 constexpr Piece kH6[] = {kWhole, kBlue};
 constexpr Piece kH7[] = {kWhole};
-constexpr std::array<Rule, 7> kHeaderLines = {kH1, kH2, kH3, kH4, kH5, kH6, kH7};
 
 // A listing record: name, telephone, location; sysop, registration, speed, disk field.
 constexpr Piece kSeparator[] = {kBrightWhite};
@@ -74,7 +71,7 @@ constexpr Piece kRecordLine2[] = {Columns(1, 33),  kRed,  Columns(34, 50), kCyan
                                   Columns(51, 56), kBlue, Last(21),        kDarkCyan};
 constexpr Piece kComment[] = {kWhole};
 
-// The fifteen trailer lines, the marker first, and the credit line after them.
+// The trailer lines, the marker first, and the credit line after them.
 constexpr Piece kMarker[] = {kBlue, kWhole, kCyan};
 constexpr Piece kT8[] = {kMagenta};
 constexpr Piece kT10[] = {kBrightWhite};
@@ -84,9 +81,6 @@ constexpr Piece kT11[] = {Columns(1, 23),  kRed, Columns(24, 26), kBrightWhite,
 constexpr Piece kT12[] = {kGreen};
 constexpr Piece kT14[] = {Columns(1, 38), kYellow, Columns(39, 52), kGreen, Text("."), kBlue};
 constexpr Piece kT15[] = {kWhole, kCyan};
-constexpr std::array<Rule, 15> kTrailerLines = {kMarker,  kComment, kComment, kComment, kComment,
-                                                kComment, kComment, kT8,      kComment, kT10,
-                                                kT11,     kT12,     kComment, kT14,     kT15};
 constexpr Piece kCredit[] = {Text("C"),
                              kGreen,
                              Text("O"),
@@ -127,7 +121,7 @@ static_assert(kSlack <= InputFile::kReadableAfterLine);
 
 // Copies the `n` bytes at `from` to `to`, `kStep` bytes at a time; returns the end of the copy.
 template <std::size_t kStep>
-inline char* CopyInSteps(char* to, const char* from, std::size_t n) {
+__attribute__((always_inline)) inline char* CopyInSteps(char* to, const char* from, std::size_t n) {
   std::memcpy(to, from, kStep);
   if (n > kStep) [[unlikely]] {
     for (std::size_t done = kStep; done < n; done += kStep) {
@@ -137,91 +131,153 @@ inline char* CopyInSteps(char* to, const char* from, std::size_t n) {
   return to + n;
 }
 
-// A rule made ready for the colour set in use: its pieces of the line, each with the fixed text
+// What one piece of the line in a rule takes: at most `most` bytes from byte `from`, or from
+// `from` bytes before the end. Known when the program is built, so that cutting a line is a few
+// instructions with no branch.
+struct Cut {
+  std::size_t from;
+  std::size_t most;
+  bool from_end;
+};
+
+// The cuts of `rule`, in order: its pieces of the line, and an empty one in front when it starts
+// with a code or a text (each cut is followed by the fixed text up to the next).
+template <std::size_t kPieces>
+constexpr std::size_t CutCount(const Piece (&rule)[kPieces]) {
+  std::size_t count = 0;
+  for (const Piece& piece : rule) count += piece.kind <= Piece::Kind::kLast;
+  const bool fixed_first = rule[0].kind > Piece::Kind::kLast;
+  return count + fixed_first;
+}
+
+template <std::size_t kCount, std::size_t kPieces>
+constexpr std::array<Cut, kCount> CutsOf(const Piece (&rule)[kPieces]) {
+  std::array<Cut, kCount> cuts{};
+  std::size_t next = 0;
+  if (rule[0].kind > Piece::Kind::kLast) cuts[next++] = {0, 0, false};
+  for (const Piece& piece : rule) {
+    switch (piece.kind) {
+      case Piece::Kind::kColumns:
+        cuts[next++] = {static_cast<std::size_t>(piece.first - 1),
+                        static_cast<std::size_t>(piece.last - piece.first + 1), false};
+        break;
+      case Piece::Kind::kWhole:
+        cuts[next++] = {0, std::string_view::npos, false};
+        break;
+      case Piece::Kind::kLast:
+        cuts[next++] = {static_cast<std::size_t>(piece.first), std::string_view::npos, true};
+        break;
+      default:
+        break;
+    }
+  }
+  return cuts;
+}
+
+// A rule made ready for the colour set in use: its cuts, compiled in, each with the fixed text
 // after it (the colour codes and texts up to the next piece of the line, joined). A line is then
 // built in one pass, in room sized by the colour set's own codes, however long they are.
-class PreparedRule {
+template <const auto& kRule>
+class CompiledRule {
+  static constexpr std::size_t kCutCount = CutCount(kRule);
+  static constexpr std::array<Cut, kCutCount> kCuts = CutsOf<kCutCount>(kRule);
+
  public:
-  PreparedRule(Rule rule, const ColourSet& colours) {
-    for (const Piece& piece : rule) {
+  explicit CompiledRule(const ColourSet& colours) {
+    // The cut a fixed text follows: the last piece of the line before it, or the empty cut.
+    std::size_t cut = 0;
+    bool after_cut = kRule[0].kind > Piece::Kind::kLast;
+    for (const Piece& piece : kRule) {
       switch (piece.kind) {
-        case Piece::Kind::kColumns:
-          AddCut(static_cast<std::size_t>(piece.first - 1),
-                 static_cast<std::size_t>(piece.last - piece.first + 1), false);
-          break;
-        case Piece::Kind::kWhole:
-          AddCut(0, std::string_view::npos, false);
-          break;
-        case Piece::Kind::kLast:
-          AddCut(static_cast<std::size_t>(piece.first), std::string_view::npos, true);
-          break;
         case Piece::Kind::kCode:
-          AddFixed(colours.*piece.slot);
+          AddFixed(cut, colours.*piece.slot);
           break;
         case Piece::Kind::kText:
-          AddFixed(piece.text);
+          AddFixed(cut, piece.text);
+          break;
+        default:
+          cut += after_cut;
+          after_cut = true;
           break;
       }
     }
+    fixed_most_ = fixed_.size();
     fixed_.append(kSlack, '\0');  // read, never written, by the last move of a copy
   }
 
   // The most bytes the output line made of a line of `line_size` bytes can have: each piece the
   // whole line, and every fixed text.
-  std::size_t MostFor(std::size_t line_size) const {
-    return cuts_.size() * line_size + fixed_.size() - kSlack;
-  }
+  std::size_t MostFor(std::size_t line_size) const { return kCutCount * line_size + fixed_most_; }
 
   // Builds the output line made of `line` at `out`, which has room for MostFor(line.size()) +
   // kSlack bytes; returns its end. `line` has kSlack readable bytes after it.
-  char* Build(std::string_view line, char* out) const {
-    const char* fixed = fixed_.data();
-    for (const Cut& cut : cuts_) {
-      const std::string_view piece = Of(cut, line);
-      out = CopyInSteps<kLineStep>(out, piece.data(), piece.size());
-      out = CopyInSteps<kFixedStep>(out, fixed, cut.fixed_size);
-      fixed += cut.fixed_size;
-    }
-    return out;
+  __attribute__((always_inline)) char* Build(std::string_view line, char* out) const {
+    return BuildCuts(line, out, std::make_index_sequence<kCutCount>{});
   }
 
  private:
-  struct Cut {
-    std::size_t from;        // the first byte taken; from the end: how many bytes before the end
-    std::size_t most;        // at most this many bytes
-    bool from_end;           // `from` counts from the end of the line
-    std::size_t fixed_size;  // the fixed text after the piece, next in fixed_
-  };
+  template <std::size_t... kIndex>
+  __attribute__((always_inline)) char* BuildCuts(std::string_view line, char* out,
+                                                 std::index_sequence<kIndex...>) const {
+    const char* fixed = fixed_.data();
+    ((out = CopyCut<kCuts[kIndex]>(line, out),
+      out = CopyInSteps<kFixedStep>(out, fixed, fixed_sizes_[kIndex]),
+      fixed += fixed_sizes_[kIndex]),
+     ...);
+    return out;
+  }
 
-  // The piece of `line` a cut takes: nothing of a line that ends before the cut's first column.
-  static std::string_view Of(const Cut& cut, std::string_view line) {
+  // Copies the piece of `line` that `kCut` takes to `out`: nothing of a line that ends before
+  // the cut's first column. Returns the end of the copy.
+  template <Cut kCut>
+  __attribute__((always_inline)) static char* CopyCut(std::string_view line, char* out) {
     const std::size_t size = line.size();
-    std::size_t begin = std::min(cut.from, size);
-    if (cut.from_end) [[unlikely]] {
-      begin = size - begin;
+    if constexpr (kCut.most == 0) {
+      return out;
+    } else if constexpr (kCut.from_end) {
+      const std::size_t begin = size - std::min(kCut.from, size);
+      return CopyInSteps<StepFor(kCut.from)>(out, line.data() + begin, size - begin);
+    } else if constexpr (kCut.from == 0 && kCut.most == std::string_view::npos) {
+      return CopyInSteps<kLineStep>(out, line.data(), size);
+    } else {
+      const std::size_t begin = std::min(kCut.from, size);
+      return CopyInSteps<StepFor(kCut.most)>(out, line.data() + begin,
+                                             std::min(kCut.most, size - begin));
     }
-    return {line.data() + begin, std::min(cut.most, size - begin)};
   }
 
-  void AddCut(std::size_t from, std::size_t most, bool from_end) {
-    cuts_.push_back({from, most, from_end, 0});
+  // The step that copies a piece of at most `most` bytes in one move, where one will do.
+  static constexpr std::size_t StepFor(std::size_t most) {
+    return most <= kFixedStep ? kFixedStep : most <= 32 ? 32 : kLineStep;
   }
-  void AddFixed(std::string_view text) {
-    if (cuts_.empty()) AddCut(0, 0, false);  // a rule that starts with a code
+
+  void AddFixed(std::size_t cut, std::string_view text) {
     fixed_.append(text);
-    cuts_.back().fixed_size += text.size();
+    fixed_sizes_[cut] += text.size();
   }
 
-  std::vector<Cut> cuts_;
+  std::array<std::size_t, kCutCount> fixed_sizes_{};  // the fixed text after each cut
+  std::size_t fixed_most_ = 0;                        // all of them
   std::string fixed_;  // the fixed texts of the cuts, in order, and kSlack bytes after them
 };
 
-std::vector<PreparedRule> Prepared(std::span<const Rule> rules, const ColourSet& colours) {
-  std::vector<PreparedRule> prepared;
-  prepared.reserve(rules.size());
-  for (Rule rule : rules) prepared.emplace_back(rule, colours);
-  return prepared;
+// Rules applied one after the other, each to its own line.
+template <const auto&... kRules>
+using Rules = std::tuple<CompiledRule<kRules>...>;
+
+template <typename Compiled>
+Compiled Compile(const ColourSet& colours) {
+  return [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+    return Compiled(std::tuple_element_t<kIndex, Compiled>(colours)...);
+  }
+  (std::make_index_sequence<std::tuple_size_v<Compiled>>{});
 }
+
+// The seven header lines after the title line.
+using HeaderLines = Rules<kH1, kH2, kH3, kH4, kH5, kH6, kH7>;
+// The fifteen trailer lines, the marker first.
+using TrailerLines = Rules<kMarker, kComment, kComment, kComment, kComment, kComment, kComment, kT8,
+                           kComment, kT10, kT11, kT12, kComment, kT14, kT15>;
 
 // The conversion from the source to the colour file. `Source` and `Channel` name what they are
 // when that is known, so that reading a line and writing one cost no call through the interface.
@@ -234,14 +290,14 @@ class Transform {
         colour_file_(colour_file),
         codes_(codes),
         progress_step_(progress_step),
-        title_(kTitle, codes.colour_set),
-        header_lines_(Prepared(kHeaderLines, codes.colour_set)),
-        separator_(kSeparator, codes.colour_set),
-        record_line1_(kRecordLine1, codes.colour_set),
-        record_line2_(kRecordLine2, codes.colour_set),
-        comment_(kComment, codes.colour_set),
-        trailer_lines_(Prepared(kTrailerLines, codes.colour_set)),
-        credit_(kCredit, codes.colour_set) {}
+        title_(codes.colour_set),
+        header_lines_(Compile<HeaderLines>(codes.colour_set)),
+        separator_(codes.colour_set),
+        record_line1_(codes.colour_set),
+        record_line2_(codes.colour_set),
+        comment_(codes.colour_set),
+        trailer_lines_(Compile<TrailerLines>(codes.colour_set)),
+        credit_(codes.colour_set) {}
 
   TransformResult Run(std::int64_t& listing_count) {
     // Key search: line 1 is never examined, and a line after which the source ends is no title.
@@ -253,10 +309,7 @@ class Transform {
     } while (!HoldsTitleKey(line_));
 
     Write(title_);
-    for (const PreparedRule& rule : header_lines_) {
-      Read();
-      Write(rule);
-    }
+    std::apply([&](const auto&... rule) { ((Read(), Write(rule)), ...); }, header_lines_);
     Read();  // the opening separator, replaced like every separator
 
     for (;;) {
@@ -276,11 +329,12 @@ class Transform {
       Read();  // ends the record whatever it holds
     }
 
-    Write(trailer_lines_.front());
-    for (std::size_t i = 1; i < trailer_lines_.size(); ++i) {
-      ReadLine();
-      Write(trailer_lines_[i]);
-    }
+    std::apply(
+        [&](const auto& marker, const auto&... rest) {
+          Write(marker);
+          ((ReadLine(), Write(rest)), ...);
+        },
+        trailer_lines_);
     Write(credit_);
     return TransformResult::kCompleted;
   }
@@ -310,7 +364,8 @@ class Transform {
 
   // Writes the rule's output line: built straight into the colour file's buffer where it offers
   // room, else in a buffer of its own, and written as one line.
-  __attribute__((always_inline)) void Write(const PreparedRule& rule) {
+  template <typename Rule>
+  __attribute__((always_inline)) void Write(const Rule& rule) {
     const std::size_t most = rule.MostFor(line_.size()) + kSlack;
     char* const room = colour_file_.LineRoom(most);
     if (room == nullptr) [[unlikely]] {
@@ -320,7 +375,8 @@ class Transform {
     colour_file_.PutLineInRoom(static_cast<std::size_t>(rule.Build(line_, room) - room));
   }
 
-  __attribute__((noinline)) void WriteFromOwnBuffer(const PreparedRule& rule, std::size_t most) {
+  template <typename Rule>
+  __attribute__((noinline)) void WriteFromOwnBuffer(const Rule& rule, std::size_t most) {
     if (output_.size() < most) output_.resize(most);
     const char* end = rule.Build(line_, output_.data());
     colour_file_.PutLine(
@@ -331,14 +387,14 @@ class Transform {
   Channel& colour_file_;
   const ColourCodes& codes_;
   const std::function<void()>& progress_step_;
-  const PreparedRule title_;
-  const std::vector<PreparedRule> header_lines_;
-  const PreparedRule separator_;
-  const PreparedRule record_line1_;
-  const PreparedRule record_line2_;
-  const PreparedRule comment_;
-  const std::vector<PreparedRule> trailer_lines_;
-  const PreparedRule credit_;
+  const CompiledRule<kTitle> title_;
+  const HeaderLines header_lines_;
+  const CompiledRule<kSeparator> separator_;
+  const CompiledRule<kRecordLine1> record_line1_;
+  const CompiledRule<kRecordLine2> record_line2_;
+  const CompiledRule<kComment> comment_;
+  const TrailerLines trailer_lines_;
+  const CompiledRule<kCredit> credit_;
   std::string_view line_;   // the one line held, in the source's block or in spare_line_
   std::string spare_line_;  // a line the source had to put together
   std::string output_;      // a line that has no room in the colour file's block, reused

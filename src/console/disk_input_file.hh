@@ -27,7 +27,8 @@ class DiskInputFile final : public InputFile, public OpenFile {
   // A line of plain text whose line end and the byte after it are in the buffer is given where it
   // lies (one that runs on into the next block is first carried in front of it); any other (one
   // longer than a block, one with a NUL or an LF, the last) is put together in `spare`.
-  std::string_view ReadFileLineInPlace(std::string& spare) override {
+  // Inlined where a caller knows the file's type: a call per line costs about as much as the line.
+  __attribute__((always_inline)) std::string_view ReadFileLineInPlace(std::string& spare) override {
     if (const std::optional<std::string_view> whole = TakeLineInBlock()) return *whole;
     ReadLineAcrossBlocks(spare);
     return spare;
@@ -45,7 +46,7 @@ class DiskInputFile final : public InputFile, public OpenFile {
   // end (so that looking at that byte never reads the next block over the line); the line is
   // then taken. The start of a line of plain text that runs on into the next block is carried
   // over in front of it first.
-  std::optional<std::string_view> TakeLineInBlock() {
+  __attribute__((always_inline)) std::optional<std::string_view> TakeLineInBlock() {
     if (ended_) return std::nullopt;
     std::size_t end = NextMarked(special_.data(), position_, fill_);
     if (end + 1 >= fill_) {
