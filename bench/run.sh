@@ -60,18 +60,20 @@ ls -l WC.ASC | awk '{ printf "%d bytes\n", $5 }'
 cat WC.ASC >/dev/null
 
 # The read and write system calls a command makes on its data files (the source's 512-byte reads
-# and the writes that do not go to standard output or error), in order, into file $1.
+# and the writes that do not go to standard output or error), in order, and the calls that put
+# its output in place (written out to the disk, renamed), into file $1.
 data_calls() {
   local into="$1"
   shift
-  strace -qq -s 0 -e trace=read,write -o "$into.trace" "$@" >/dev/null
-  awk '/^read\(.*, 512\) *=/ || /^write\([^12],/ { sub(/ *= */, " = "); print }' "$into.trace" |
+  strace -qq -s 0 -e trace=read,write,fsync,rename -o "$into.trace" "$@" >/dev/null
+  awk '/^read\(.*, 512\) *=/ || /^write\([^12],/ { sub(/ *= */, " = "); print }
+       /^(fsync|rename)\(/ { sub(/\(.*/, ""); print }' "$into.trace" |
     sed 's/""\.*//; s/(\([0-9]*\), /(/' >"$into"
   rm -f "$into.trace"
 }
-# The same, the reads first and then the writes: the floor spreads its writes over its reads
-# evenly, the conversion as its lines come.
-grouped() { grep '^read' "$1"; grep '^write' "$1"; }
+# The same, the reads first, then the writes, then the rest: the floor spreads its writes over
+# its reads evenly, the conversion as its lines come.
+grouped() { grep '^read' "$1"; grep '^write' "$1"; grep -Ev '^(read|write)' "$1"; }
 
 for flavour in ansi wildcat; do
   out="OUT.$flavour"
@@ -83,9 +85,9 @@ for flavour in ansi wildcat; do
     data_calls dyelist.calls "$dyelist" "--$flavour" "$out"
     data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
     if cmp -s <(grouped dyelist.calls) <(grouped floor.calls); then
-      echo "--$flavour: the same reads and writes as the floor ($(grep -c '^read' dyelist.calls) reads, $(grep -c '^write' dyelist.calls) writes)"
+      echo "--$flavour: the same system calls on its files as the floor ($(grep -c '^read' dyelist.calls) reads, $(grep -c '^write' dyelist.calls) writes, $(grep -c '^fsync' dyelist.calls) written out to the disk, $(grep -c '^rename' dyelist.calls) renamed)"
     else
-      echo "--$flavour: OTHER reads and writes than the floor"
+      echo "--$flavour: OTHER system calls on its files than the floor"
       missed=1
     fi
   fi

@@ -100,12 +100,12 @@ constexpr std::string_view kFiveHorizontalLines = "\xC4\xC4\xC4\xC4\xC4";
 constexpr std::string_view kTenFillers = "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF";
 
 // Columns 5-9 are five horizontal lines.
-bool IsTrailerMarker(std::string_view line) {
+__attribute__((always_inline)) inline bool IsTrailerMarker(std::string_view line) {
   return line.size() >= 9 && line.substr(4, 5) == kFiveHorizontalLines;
 }
 
 // Columns 10-19 are empty, or are ten filler characters.
-bool IsSeparator(std::string_view line) {
+__attribute__((always_inline)) inline bool IsSeparator(std::string_view line) {
   return line.size() <= 9 || (line.size() >= 19 && line.substr(9, 10) == kTenFillers);
 }
 

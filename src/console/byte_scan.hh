@@ -31,6 +31,18 @@ inline std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
+// Moves the `count` bytes at `from` down to `to`, 64 bytes at a time: a short, varying length
+// costs the library's move more. The moves may read up to 63 bytes past the bytes and write as
+// far past their new place, which must end before `from`, counted in whole moves.
+inline void MoveDownInSteps(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  for (std::size_t done = 0; done < count; done += 64) std::memcpy(to + done, from + done, 64);
+}
+
+// Whether MoveDownInSteps may move `count` bytes from `from` to `to`.
+constexpr bool FitsStepsDown(std::size_t to, std::size_t from, std::size_t count) {
+  return to + (count + 63) / 64 * 64 <= from;
+}
+
 // Four byte values looked for at once.
 struct FourBytes {
   std::uint8_t a, b, c, d;

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint8_t kNul = 0;
 constexpr std::uint8_t kCtrlZ = 26;
+// Moving a carried line down may read this far past the block.
+static_assert(InputFile::kReadableAfterLine >= 63);
 
 }  // namespace
 
@@ -43,6 +45,15 @@ bool DiskInputFile::FillBlock() {
   return true;
 }
 
+std::optional<std::string_view> DiskInputFile::TakeLineNearBlockEnd(std::size_t end) {
+  if (end + 1 >= fill_) {
+    if (!CarryOver()) return std::nullopt;
+    end = NextMarked(special_.data(), position_, fill_);
+    if (end + 1 >= fill_) return std::nullopt;
+  }
+  return TakeLineEndingAt(end);
+}
+
 bool DiskInputFile::CarryOver() {
   const std::size_t rest = fill_ - position_;
   if (rest > kCarryRoom || physical_end_ || !IsOpen()) return false;
@@ -51,7 +62,11 @@ bool DiskInputFile::CarryOver() {
   const std::size_t last = fill_ - 1;
   const bool last_marked = rest > 0 && (special_[last / 64] >> (last % 64) & 1) != 0;
   const std::size_t start = kCarryRoom - rest;
-  std::memmove(buffer_.data() + start, buffer_.data() + position_, rest);
+  if (FitsStepsDown(start, position_, rest)) {
+    MoveDownInSteps(buffer_.data() + start, buffer_.data() + position_, rest);
+  } else {
+    std::memmove(buffer_.data() + start, buffer_.data() + position_, rest);
+  }
   position_ = start;
   for (std::size_t word = start / 64; word < kCarryRoom / 64; ++word) special_[word] = 0;
   if (last_marked) special_[kCarryRoom / 64 - 1] |= std::uint64_t{1} << 63;

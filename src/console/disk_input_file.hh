@@ -48,12 +48,18 @@ class DiskInputFile final : public InputFile, public OpenFile {
   // over in front of it first.
   __attribute__((always_inline)) std::optional<std::string_view> TakeLineInBlock() {
     if (ended_) return std::nullopt;
-    std::size_t end = NextMarked(special_.data(), position_, fill_);
-    if (end + 1 >= fill_) {
-      if (!CarryOver()) return std::nullopt;
-      end = NextMarked(special_.data(), position_, fill_);
-      if (end + 1 >= fill_) return std::nullopt;
+    const std::size_t end = NextMarked(special_.data(), position_, fill_);
+    // Two bytes after the end are in the buffer: the line end, whatever it is, is too.
+    if (end + 2 >= fill_) [[unlikely]] {
+      return TakeLineNearBlockEnd(end);
     }
+    return TakeLineEndingAt(end);
+  }
+  // TakeLineInBlock for a line that ends at `end`, near the end of the buffer or past it.
+  std::optional<std::string_view> TakeLineNearBlockEnd(std::size_t end);
+  // Takes the line that ends at `end` when it ends with a CR and its line end is not the last of
+  // the buffer.
+  __attribute__((always_inline)) std::optional<std::string_view> TakeLineEndingAt(std::size_t end) {
     if (buffer_[end] != kCr) return std::nullopt;
     const std::size_t next = end + (buffer_[end + 1] == kLf ? 2 : 1);
     if (next == fill_) return std::nullopt;

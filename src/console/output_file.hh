@@ -72,9 +72,11 @@ class OutputFile final : public TextChannel, public OpenFile {
   // the count needless.
   void CountPending() const;
 
+  // Bytes after the room that moving the rest down after a block may read.
+  static constexpr std::size_t kMoveSlack = 64;
   // The block being filled, and after it the room for the rest of a line built in place. Less
   // than a block is pending between calls.
-  std::array<std::uint8_t, kBlockSize + kLineRoom> buffer_{};
+  std::array<std::uint8_t, kBlockSize + kLineRoom + kMoveSlack> buffer_{};
   std::size_t fill_ = 0;
   mutable int column_ = 1;  // the running column after buffer_[0, counted_)
   mutable std::size_t counted_ = 0;

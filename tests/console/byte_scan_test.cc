@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -73,6 +75,34 @@ TEST(NextMarked, FindsTheFirstMarkFromAPosition) {
       ASSERT_GE(found, end) << "from " << from << ", end " << end;
     }
   }
+}
+
+TEST(MoveDownInSteps, MovesEveryLengthItIsAllowedTo) {
+  // Every count up to a block, to places from the start of the buffer to just before the bytes.
+  for (std::size_t count = 0; count <= 512; ++count) {
+    for (const std::size_t from : {std::size_t{512}, std::size_t{700}}) {
+      for (const std::size_t to : {std::size_t{0}, std::size_t{3}, from - count}) {
+        if (!FitsStepsDown(to, from, count)) continue;
+        std::vector<std::uint8_t> buffer(from + count + 64);
+        for (std::size_t i = 0; i < buffer.size(); ++i)
+          buffer[i] = static_cast<std::uint8_t>(i * 7);
+        const std::vector<std::uint8_t> before = buffer;
+        MoveDownInSteps(buffer.data() + to, buffer.data() + from, count);
+        ASSERT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(from),
+                               before.begin() + static_cast<std::ptrdiff_t>(from + count),
+                               buffer.begin() + static_cast<std::ptrdiff_t>(to)))
+            << "count " << count << ", from " << from << ", to " << to;
+        // What lies before the new place is untouched.
+        ASSERT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(to),
+                               buffer.begin()));
+      }
+    }
+  }
+  // Moves that would run into the bytes they move are refused.
+  EXPECT_TRUE(FitsStepsDown(0, 512, 512));
+  EXPECT_FALSE(FitsStepsDown(1, 512, 512));
+  EXPECT_TRUE(FitsStepsDown(448, 512, 1));
+  EXPECT_FALSE(FitsStepsDown(449, 512, 1));
 }
 
 }  // namespace
