@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ constexpr int kStatementColourFile = 350;    // the colour file's creation and w
 constexpr std::string_view kSourceName = "WC.ASC";
 constexpr std::string_view kTune = " mf mn l64 t255 c c# d d+ e f f# g g# a a- a# b- b";
 constexpr float kPauseSeconds = 4.0F;
+constexpr float kPauseStepPast = 0.01F;  // more than the clock's step, late in the day too
+constexpr float kLongestIdle = 0.5F;
 
 constexpr unsigned char kFiller = 255;
 constexpr unsigned char kFullBlock = 219;
@@ -89,7 +92,13 @@ void ShowDone(Console& con) {
                 {kKeep, kKeep, 14, 37, "DONE"},
             });
   const float start = con.SecondsSinceMidnight();
-  while (ElapsedSeconds(start, con.SecondsSinceMidnight()) <= kPauseSeconds) con.Idle();
+  for (;;) {
+    const float elapsed = ElapsedSeconds(start, con.SecondsSinceMidnight());
+    if (elapsed > kPauseSeconds) break;
+    // To the end, and a clock step past it; the screen is mended within half a second when
+    // the terminal is resized meanwhile.
+    con.Idle(std::min(kPauseSeconds - elapsed + kPauseStepPast, kLongestIdle));
+  }
 }
 
 void DrawProgressScreen(Console& con, std::string_view colour_file_name) {

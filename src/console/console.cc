@@ -1,13 +1,6 @@
 #include "console/console.hh"
 
 namespace dyelist {
-namespace {
-
-// How long one turn of a clock-waiting loop sleeps.
-constexpr double kIdleSeconds = 0.01;
-
-}  // namespace
-
 Console::Console(ConsoleDevices devices)
     : devices_(devices),
       keys_(*this),
@@ -51,9 +44,9 @@ void Console::PlayTune(std::string_view notes) {
   devices_.tones.Play(tune_.Parse(notes));
 }
 
-void Console::Idle() {
+void Console::Idle(double seconds) {
   Flush();
-  devices_.clock.Sleep(kIdleSeconds);
+  devices_.clock.Sleep(seconds);
 }
 
 }  // namespace dyelist

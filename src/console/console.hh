@@ -55,8 +55,8 @@ class Console {
   // Sound and clock.
   void PlayTune(std::string_view notes);
   float SecondsSinceMidnight() { return devices_.clock.SecondsSinceMidnight(); }
-  // Shows the frame and lets a moment pass: the body of a loop that waits on the clock.
-  void Idle();
+  // Shows the frame and sleeps for `seconds`: the body of a loop that waits on the clock.
+  void Idle(double seconds);
 
   // Files and printer. `statement` identifies the operation in the error report; reads, writes
   // and the closing of an open file are reported by the statement that opened it.

@@ -97,12 +97,16 @@ struct Watcher {
     if (done && !done_screen) {
       done_screen = s;
       done_at = rig_.clock.SecondsSinceMidnight();
+      sleeps_at_done = rig_.clock.sleeps;
       open_files_in_pause = static_cast<std::size_t>(rig_.files.open_handles);
     }
     if (TextIs(s, 17, 25, "Press any key", 7, 1)) {
       open_files_at_completion = static_cast<std::size_t>(rig_.files.open_handles);
     }
-    if (!done && done_screen && !done_left_at) done_left_at = rig_.clock.SecondsSinceMidnight();
+    if (!done && done_screen && !done_left_at) {
+      done_left_at = rig_.clock.SecondsSinceMidnight();
+      sleeps_in_pause = rig_.clock.sleeps - sleeps_at_done;
+    }
     if (rig_.clock.slept > 10) throw std::runtime_error("the pause does not end");
     if (done_screen || s.Revision() == last_revision_) return;
     bool frame = true;
@@ -120,6 +124,7 @@ struct Watcher {
   std::optional<Screen> done_screen;
   std::optional<float> done_at, done_left_at;
   std::size_t open_files_in_pause = 99, open_files_at_completion = 99;
+  int sleeps_at_done = 0, sleeps_in_pause = 0;
 
  private:
   TestRig& rig_;
@@ -278,6 +283,9 @@ TEST(ConversionRun, PauseLastsMoreThanFourSecondsAcrossMidnightToo) {
     EXPECT_EQ(*watch.done_at, c.start);
     EXPECT_GT(*watch.done_left_at, c.end_after);
     EXPECT_LT(*watch.done_left_at, c.end_before);
+    // It sleeps through, waking at most twice a second.
+    EXPECT_GE(watch.sleeps_in_pause, 1);
+    EXPECT_LE(watch.sleeps_in_pause, 10);
   }
 }
 

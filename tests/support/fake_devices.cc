@@ -55,6 +55,7 @@ std::optional<Key> ScriptedTerminal::ReadKey(int timeout_ms) {
 
 void FakeClock::Sleep(double seconds) {
   slept += seconds;
+  ++sleeps;
   now_ += static_cast<float>(seconds);
   if (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
 }

@@ -81,6 +81,7 @@ class FakeClock : public Clock {
   void Sleep(double seconds) override;
   void Set(float seconds) { now_ = seconds; }
   double slept = 0;
+  int sleeps = 0;  // how often the program slept: each one a wake-up
 
  private:
   float now_;
