@@ -87,13 +87,22 @@ int main(int argc, char** argv) {
   }
   const std::string target = argv[3];
   const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
-  std::string temporary = folder + "/." + target.substr(slash + 1) + ".XXXXXX";
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : target.substr(0, slash);
+  std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
   const int output = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (output < 0 || ::fchmod(output, 0644) != 0) {
+  if (output < 0) {
     std::perror(temporary.c_str());
     return 1;
   }
+  // A failure leaves no new file behind, as the program leaves none.
+  const auto fail = [&](const char* what) {
+    std::perror(what);
+    ::unlink(temporary.c_str());
+    return 1;
+  };
+  if (::fchmod(output, 0644) != 0) return fail(temporary.c_str());
 
   std::vector<std::uint8_t> block(block_size);
   std::uint64_t read_so_far = 0;
@@ -103,10 +112,7 @@ int main(int argc, char** argv) {
   while (read_so_far < source_size) {
     const ssize_t got = ::read(source, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      std::perror(argv[1]);
-      return 1;
-    }
+    if (got < 0) return fail(argv[1]);
     if (got == 0) break;
     read_so_far += static_cast<std::uint64_t>(got);
     // The output the source read so far stands for, in whole blocks.
@@ -115,27 +121,22 @@ int main(int argc, char** argv) {
             ? given_size
             : std::min<std::uint64_t>(given_size, read_so_far * given_size / source_size);
     while (written + block_size <= due) {
-      if (!WriteAll(output, bytes + written, block_size)) {
-        std::perror(argv[3]);
-        return 1;
-      }
+      if (!WriteAll(output, bytes + written, block_size)) return fail(argv[3]);
       written += block_size;
     }
   }
   // What is left: whole blocks, then the last part block, as a conversion's close writes it.
   while (written < given_size) {
     const std::size_t count = std::min(block_size, given_size - written);
-    if (!WriteAll(output, bytes + written, count)) {
-      std::perror(argv[3]);
-      return 1;
-    }
+    if (!WriteAll(output, bytes + written, count)) return fail(argv[3]);
     written += count;
   }
   if (::close(output) != 0 || !FlushToDisk(temporary.c_str(), O_RDONLY) ||
-      ::rename(temporary.c_str(), argv[3]) != 0 ||
-      !FlushToDisk(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    std::perror(argv[3]);
-    ::unlink(temporary.c_str());
+      ::rename(temporary.c_str(), argv[3]) != 0) {
+    return fail(argv[3]);
+  }
+  if (!FlushToDisk(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+    std::perror(folder.c_str());
     return 1;
   }
   return 0;

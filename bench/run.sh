@@ -102,9 +102,9 @@ for flavour in ansi wildcat; do
     if [ -f dyelist.calls ]; then
       data_calls reference.calls "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT
       if cmp -s dyelist.calls reference.calls; then
-        echo "--$flavour: the same reads and writes, in the same order, as $DYELIST_REFERENCE"
+        echo "--$flavour: the same system calls on its files, in the same order, as $DYELIST_REFERENCE"
       else
-        echo "--$flavour: OTHER reads and writes than $DYELIST_REFERENCE"
+        echo "--$flavour: OTHER system calls on its files than $DYELIST_REFERENCE"
         missed=1
       fi
     fi
