@@ -140,38 +140,41 @@ struct Cut {
   bool from_end;
 };
 
-// The cuts of `rule`, in order: its pieces of the line, and an empty one in front when it starts
-// with a code or a text (each cut is followed by the fixed text up to the next).
-template <std::size_t kPieces>
-constexpr std::size_t CutCount(const Piece (&rule)[kPieces]) {
-  std::size_t count = 0;
-  for (const Piece& piece : rule) count += piece.kind <= Piece::Kind::kLast;
-  const bool fixed_first = rule[0].kind > Piece::Kind::kLast;
-  return count + fixed_first;
+constexpr bool IsLinePiece(const Piece& piece) {
+  return piece.kind == Piece::Kind::kColumns || piece.kind == Piece::Kind::kWhole ||
+         piece.kind == Piece::Kind::kLast;
 }
 
-template <std::size_t kCount, std::size_t kPieces>
-constexpr std::array<Cut, kCount> CutsOf(const Piece (&rule)[kPieces]) {
-  std::array<Cut, kCount> cuts{};
-  std::size_t next = 0;
-  if (rule[0].kind > Piece::Kind::kLast) cuts[next++] = {0, 0, false};
-  for (const Piece& piece : rule) {
-    switch (piece.kind) {
-      case Piece::Kind::kColumns:
-        cuts[next++] = {static_cast<std::size_t>(piece.first - 1),
-                        static_cast<std::size_t>(piece.last - piece.first + 1), false};
-        break;
-      case Piece::Kind::kWhole:
-        cuts[next++] = {0, std::string_view::npos, false};
-        break;
-      case Piece::Kind::kLast:
-        cuts[next++] = {static_cast<std::size_t>(piece.first), std::string_view::npos, true};
-        break;
-      default:
-        break;
+// For each piece of `rule`, the cut it is or follows: the rule's pieces of the line are its
+// cuts, and a rule that starts with a code or a text gets an empty cut in front (each cut is
+// followed by the fixed text up to the next).
+template <std::size_t kPieces>
+constexpr std::array<std::size_t, kPieces> CutOfEachPiece(const Piece (&rule)[kPieces]) {
+  std::array<std::size_t, kPieces> cut_of{};
+  std::size_t cut = 0;
+  bool after_cut = !IsLinePiece(rule[0]);
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    if (IsLinePiece(rule[i])) {
+      cut += after_cut;
+      after_cut = true;
     }
+    cut_of[i] = cut;
   }
-  return cuts;
+  return cut_of;
+}
+
+constexpr Cut CutFor(const Piece& piece) {
+  switch (piece.kind) {
+    case Piece::Kind::kColumns:
+      return {static_cast<std::size_t>(piece.first - 1),
+              static_cast<std::size_t>(piece.last - piece.first + 1), false};
+    case Piece::Kind::kWhole:
+      return {0, std::string_view::npos, false};
+    case Piece::Kind::kLast:
+      return {static_cast<std::size_t>(piece.first), std::string_view::npos, true};
+    default:
+      return {0, 0, false};  // takes nothing: not a piece of the line
+  }
 }
 
 // A rule made ready for the colour set in use: its cuts, compiled in, each with the fixed text
@@ -179,35 +182,34 @@ constexpr std::array<Cut, kCount> CutsOf(const Piece (&rule)[kPieces]) {
 // built in one pass, in room sized by the colour set's own codes, however long they are.
 template <const auto& kRule>
 class CompiledRule {
-  static constexpr std::size_t kCutCount = CutCount(kRule);
-  static constexpr std::array<Cut, kCutCount> kCuts = CutsOf<kCutCount>(kRule);
+  static constexpr auto kCutOf = CutOfEachPiece(kRule);
+  static constexpr std::size_t kCutCount = kCutOf.back() + 1;
+  static constexpr std::array<Cut, kCutCount> kCuts = [] {
+    std::array<Cut, kCutCount> cuts{};  // an empty cut in front stays one that takes nothing
+    for (std::size_t i = 0; i < kCutOf.size(); ++i) {
+      if (IsLinePiece(kRule[i])) cuts[kCutOf[i]] = CutFor(kRule[i]);
+    }
+    return cuts;
+  }();
 
  public:
   explicit CompiledRule(const ColourSet& colours) {
-    // The cut a fixed text follows: the last piece of the line before it, or the empty cut.
-    std::size_t cut = 0;
-    bool after_cut = kRule[0].kind > Piece::Kind::kLast;
-    for (const Piece& piece : kRule) {
-      switch (piece.kind) {
-        case Piece::Kind::kCode:
-          AddFixed(cut, colours.*piece.slot);
-          break;
-        case Piece::Kind::kText:
-          AddFixed(cut, piece.text);
-          break;
-        default:
-          cut += after_cut;
-          after_cut = true;
-          break;
-      }
+    for (std::size_t i = 0; i < kCutOf.size(); ++i) {
+      const Piece& piece = kRule[i];
+      if (IsLinePiece(piece)) continue;
+      const std::string_view text =
+          piece.kind == Piece::Kind::kCode ? std::string_view(colours.*piece.slot) : piece.text;
+      fixed_.append(text);
+      fixed_sizes_[kCutOf[i]] += text.size();
     }
-    fixed_most_ = fixed_.size();
     fixed_.append(kSlack, '\0');  // read, never written, by the last move of a copy
   }
 
   // The most bytes the output line made of a line of `line_size` bytes can have: each piece the
   // whole line, and every fixed text.
-  std::size_t MostFor(std::size_t line_size) const { return kCutCount * line_size + fixed_most_; }
+  std::size_t MostFor(std::size_t line_size) const {
+    return kCutCount * line_size + fixed_.size() - kSlack;
+  }
 
   // Builds the output line made of `line` at `out`, which has room for MostFor(line.size()) +
   // kSlack bytes; returns its end. `line` has kSlack readable bytes after it.
@@ -251,27 +253,16 @@ class CompiledRule {
     return most <= kFixedStep ? kFixedStep : most <= 32 ? 32 : kLineStep;
   }
 
-  void AddFixed(std::size_t cut, std::string_view text) {
-    fixed_.append(text);
-    fixed_sizes_[cut] += text.size();
-  }
-
   std::array<std::size_t, kCutCount> fixed_sizes_{};  // the fixed text after each cut
-  std::size_t fixed_most_ = 0;                        // all of them
   std::string fixed_;  // the fixed texts of the cuts, in order, and kSlack bytes after them
 };
 
 // Rules applied one after the other, each to its own line.
 template <const auto&... kRules>
-using Rules = std::tuple<CompiledRule<kRules>...>;
-
-template <typename Compiled>
-Compiled Compile(const ColourSet& colours) {
-  return [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
-    return Compiled(std::tuple_element_t<kIndex, Compiled>(colours)...);
-  }
-  (std::make_index_sequence<std::tuple_size_v<Compiled>>{});
-}
+struct Rules {
+  explicit Rules(const ColourSet& colours) : each(CompiledRule<kRules>(colours)...) {}
+  std::tuple<CompiledRule<kRules>...> each;
+};
 
 // The seven header lines after the title line.
 using HeaderLines = Rules<kH1, kH2, kH3, kH4, kH5, kH6, kH7>;
@@ -291,12 +282,12 @@ class Transform {
         codes_(codes),
         progress_step_(progress_step),
         title_(codes.colour_set),
-        header_lines_(Compile<HeaderLines>(codes.colour_set)),
+        header_lines_(codes.colour_set),
         separator_(codes.colour_set),
         record_line1_(codes.colour_set),
         record_line2_(codes.colour_set),
         comment_(codes.colour_set),
-        trailer_lines_(Compile<TrailerLines>(codes.colour_set)),
+        trailer_lines_(codes.colour_set),
         credit_(codes.colour_set) {}
 
   TransformResult Run(std::int64_t& listing_count) {
@@ -309,7 +300,7 @@ class Transform {
     } while (!HoldsTitleKey(line_));
 
     Write(title_);
-    std::apply([&](const auto&... rule) { ((Read(), Write(rule)), ...); }, header_lines_);
+    std::apply([&](const auto&... rule) { ((Read(), Write(rule)), ...); }, header_lines_.each);
     Read();  // the opening separator, replaced like every separator
 
     for (;;) {
@@ -334,7 +325,7 @@ class Transform {
           Write(marker);
           ((ReadLine(), Write(rest)), ...);
         },
-        trailer_lines_);
+        trailer_lines_.each);
     Write(credit_);
     return TransformResult::kCompleted;
   }
