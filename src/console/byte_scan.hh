@@ -43,6 +43,16 @@ constexpr bool FitsStepsDown(std::size_t to, std::size_t from, std::size_t count
   return to + (count + 63) / 64 * 64 <= from;
 }
 
+// Moves the `count` bytes at `from` down to `to`: in steps where they fit, else by the library's
+// move. Up to 63 bytes past the bytes may be read.
+inline void MoveDown(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  if (FitsStepsDown(0, static_cast<std::size_t>(from - to), count)) {
+    MoveDownInSteps(to, from, count);
+  } else {
+    std::memmove(to, from, count);
+  }
+}
+
 // Four byte values looked for at once.
 struct FourBytes {
   std::uint8_t a, b, c, d;

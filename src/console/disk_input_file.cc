@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "console/device_errors.hh"
 
@@ -62,11 +61,7 @@ bool DiskInputFile::CarryOver() {
   const std::size_t last = fill_ - 1;
   const bool last_marked = rest > 0 && (special_[last / 64] >> (last % 64) & 1) != 0;
   const std::size_t start = kCarryRoom - rest;
-  if (FitsStepsDown(start, position_, rest)) {
-    MoveDownInSteps(buffer_.data() + start, buffer_.data() + position_, rest);
-  } else {
-    std::memmove(buffer_.data() + start, buffer_.data() + position_, rest);
-  }
+  MoveDown(buffer_.data() + start, buffer_.data() + position_, rest);
   position_ = start;
   for (std::size_t word = start / 64; word < kCarryRoom / 64; ++word) special_[word] = 0;
   if (last_marked) special_[kCarryRoom / 64 - 1] |= std::uint64_t{1} << 63;

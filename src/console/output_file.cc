@@ -91,12 +91,7 @@ int OutputFile::WriteBlock(std::size_t count) {
     }
     if (put.error != 0) return put.error;
     if (put.count == 0) return ENOSPC;  // the system took nothing: no room left
-    const std::size_t rest = fill_ - put.count;
-    if (FitsStepsDown(0, put.count, rest)) {
-      MoveDownInSteps(buffer_.data(), buffer_.data() + put.count, rest);
-    } else {
-      std::memmove(buffer_.data(), buffer_.data() + put.count, rest);
-    }
+    MoveDown(buffer_.data(), buffer_.data() + put.count, fill_ - put.count);
     fill_ -= put.count;
     count -= put.count;
   }

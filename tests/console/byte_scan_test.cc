@@ -98,6 +98,19 @@ TEST(MoveDownInSteps, MovesEveryLengthItIsAllowedTo) {
       }
     }
   }
+  // MoveDown moves any of them, those too close for the steps too.
+  for (std::size_t count = 0; count <= 512; ++count) {
+    for (const std::size_t to : {std::size_t{0}, std::size_t{100}, 512 - count}) {
+      std::vector<std::uint8_t> buffer(512 + count + 64);
+      for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<std::uint8_t>(i * 7);
+      const std::vector<std::uint8_t> before = buffer;
+      MoveDown(buffer.data() + to, buffer.data() + 512, count);
+      ASSERT_TRUE(std::equal(before.begin() + 512,
+                             before.begin() + 512 + static_cast<std::ptrdiff_t>(count),
+                             buffer.begin() + static_cast<std::ptrdiff_t>(to)))
+          << "count " << count << ", to " << to;
+    }
+  }
   // Moves that would run into the bytes they move are refused.
   EXPECT_TRUE(FitsStepsDown(0, 512, 512));
   EXPECT_FALSE(FitsStepsDown(1, 512, 512));
