@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/palette.hh"
+
 namespace dyelist {
 namespace {
 
@@ -11,9 +13,6 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kReturn = 13;
 constexpr std::uint8_t kEsc = 27;
-
-// The PC colour number of each ANSI colour 0-7 (ANSI counts red before blue, the PC blue first).
-constexpr std::array<std::uint8_t, 8> kPcColourOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // No parameter of a sequence the terminal acts on needs more digits than this.
 constexpr int kLargestParameter = 9999;
@@ -146,9 +145,9 @@ void AnsiTerminal::Colours() {
     } else if (p == 1) {
       bold_ = true;
     } else if (p >= 30 && p <= 37) {
-      foreground_ = kPcColourOfAnsi[static_cast<std::size_t>(p - 30)];
+      foreground_ = kAnsiOfPcColour[static_cast<std::size_t>(p - 30)];  // its own inverse
     } else if (p >= 40 && p <= 47) {
-      background_ = kPcColourOfAnsi[static_cast<std::size_t>(p - 40)];
+      background_ = kAnsiOfPcColour[static_cast<std::size_t>(p - 40)];
     }
   }
 }

@@ -29,39 +29,46 @@ bool IsBlank(std::uint8_t code) {
   return Cp437ToUnicode(code) == U' ' || code == 255;
 }
 
-const std::array<GlyphHtml, 256> kGlyphHtml = [] {
-  std::array<GlyphHtml, 256> table{};
-  for (int code = 0; code < 256; ++code) {
-    const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-    std::string text;
-    if (glyph == U'&') {
-      text = "&amp;";
-    } else if (glyph == U'<') {
-      text = "&lt;";
-    } else if (glyph == U'>') {
-      text = "&gt;";
-    } else {
-      AppendUtf8(text, glyph);
+// The tables are made when a page is first written, not in every run of the program.
+const std::array<GlyphHtml, 256>& GlyphHtmlTable() {
+  static const std::array<GlyphHtml, 256> kTable = [] {
+    std::array<GlyphHtml, 256> table{};
+    for (int code = 0; code < 256; ++code) {
+      const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+      std::string text;
+      if (glyph == U'&') {
+        text = "&amp;";
+      } else if (glyph == U'<') {
+        text = "&lt;";
+      } else if (glyph == U'>') {
+        text = "&gt;";
+      } else {
+        AppendUtf8(text, glyph);
+      }
+      GlyphHtml& entry = table[static_cast<std::size_t>(code)];
+      std::copy(text.begin(), text.end(), entry.bytes.begin());
+      entry.size = static_cast<std::uint8_t>(text.size());
+      entry.blank = IsBlank(static_cast<std::uint8_t>(code));
     }
-    GlyphHtml& entry = table[static_cast<std::size_t>(code)];
-    std::copy(text.begin(), text.end(), entry.bytes.begin());
-    entry.size = static_cast<std::uint8_t>(text.size());
-    entry.blank = IsBlank(static_cast<std::uint8_t>(code));
-  }
-  return table;
-}();
+    return table;
+  }();
+  return kTable;
+}
 
 // The start tag of a run in each foreground 0-15 on each background 0-7.
-const std::array<std::string, 128> kRunStart = [] {
-  std::array<std::string, 128> tags;
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    const std::size_t foreground = i % 16;
-    const std::size_t background = i / 16;
-    tags[i] = "<span class=\"c" + std::to_string(foreground) +
-              (background != 0 ? " b" + std::to_string(background) : "") + "\">";
-  }
-  return tags;
-}();
+const std::array<std::string, 128>& RunStartTags() {
+  static const std::array<std::string, 128> kTags = [] {
+    std::array<std::string, 128> tags;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      const std::size_t foreground = i % 16;
+      const std::size_t background = i / 16;
+      tags[i] = "<span class=\"c" + std::to_string(foreground) +
+                (background != 0 ? " b" + std::to_string(background) : "") + "\">";
+    }
+    return tags;
+  }();
+  return kTags;
+}
 
 // The row's text, escaped for the page, when the row is the title line.
 std::optional<std::string> TitleOf(std::span<const AnsiCell> cells) {
@@ -74,7 +81,7 @@ std::optional<std::string> TitleOf(std::span<const AnsiCell> cells) {
   while (IsBlank(cells[end - 1].code)) --end;
   std::string title;
   for (std::size_t i = first; i < end; ++i) {
-    const GlyphHtml& glyph = kGlyphHtml[cells[i].code];
+    const GlyphHtml& glyph = GlyphHtmlTable()[cells[i].code];
     title.append(glyph.bytes.data(), glyph.size);
   }
   return title;
@@ -122,7 +129,8 @@ void HtmlPageChannel::LineEnd() {
 }
 
 void HtmlPageChannel::OpenRun(const AnsiCell& cell) {
-  html_ += kRunStart[static_cast<std::size_t>(cell.background & 7) * 16 + (cell.foreground & 15u)];
+  html_ +=
+      RunStartTags()[static_cast<std::size_t>(cell.background & 7) * 16 + (cell.foreground & 15u)];
   open_foreground_ = cell.foreground;
   open_background_ = cell.background;
 }
@@ -137,7 +145,7 @@ void HtmlPageChannel::CloseRun() {
 void HtmlPageChannel::Row(std::span<const AnsiCell> cells) {
   html_.clear();
   for (const AnsiCell& cell : cells) {
-    const GlyphHtml& glyph = kGlyphHtml[cell.code];
+    const GlyphHtml& glyph = GlyphHtmlTable()[cell.code];
     if (!glyph.blank || cell.background != 0) {
       if (cell.foreground != open_foreground_ || cell.background != open_background_) {
         CloseRun();

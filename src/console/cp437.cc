@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/utf8.hh"
+
 namespace dyelist {
 namespace {
 
@@ -106,18 +108,21 @@ char Cp437ToAscii(std::uint8_t code) {
   return kAsciiHigh[code - 127u];
 }
 
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  const auto is_high = [](char c) { return static_cast<std::uint8_t>(c) >= 128; };
+  for (auto it = text.begin(); it != text.end();) {
+    const auto high = std::find_if(it, text.end(), is_high);
+    out.append(it, high);
+    if (high == text.end()) break;
+    AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(*high)));
+    it = high + 1;
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    auto code = static_cast<std::uint8_t>(c);
-    // File names keep their ASCII bytes as they are, control characters included.
-    if (code < 128) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(out, Cp437ToUnicode(code));
-    }
-  }
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/utf8.hh"
-
 namespace dyelist {
 
 // The Unicode code point that shows the glyph of a code page 437 byte. Code 0 maps to U+0020
@@ -20,7 +18,11 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t cp);
 // A printable ASCII stand-in for a code page 437 byte, for terminals whose locale is not UTF-8.
 char Cp437ToAscii(std::uint8_t code);
 
-// A code page 437 text converted to UTF-8, glyph by glyph (used for file names).
+// Appends `text` converted to UTF-8: the bytes below 128 as they are, control characters
+// included, and the glyph of each byte from 128 up.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
+
+// A code page 437 text converted to UTF-8 as AppendCp437AsUtf8 does (used for file names).
 std::string Cp437ToUtf8(std::string_view text);
 
 }  // namespace dyelist

@@ -66,7 +66,6 @@ constexpr EditRule kEditRules[] = {
     {X(scan::kCtrlEnd), EditAction::kEraseToEnd, true},
     {X(scan::kIns), EditAction::kToggleInsert, false},
     {C(chr::kTab), EditAction::kTab, false},
-    {C(chr::kCtrlEnter), EditAction::kIgnore, false},
     {X(scan::kF11), EditAction::kIgnore, false},
     {X(scan::kF12), EditAction::kIgnore, false},
 };

@@ -6,6 +6,10 @@
 
 namespace dyelist {
 
+// The ANSI colour number (0-7 of SGR 30-37 and 40-47) of each PC colour 0-7, and the PC colour of
+// each ANSI number: the PC counts blue before red, ANSI red first, and one swap undoes the other.
+inline constexpr std::array<std::uint8_t, 8> kAnsiOfPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
 struct Rgb {
   std::uint8_t r, g, b;
 };

@@ -4,12 +4,10 @@
 
 #include "console/cp437.hh"
 #include "console/palette.hh"
+#include "console/utf8.hh"
 
 namespace dyelist {
 namespace {
-
-// The ANSI colour number (0-7 of SGR 30-37) of each VGA colour; VGA counts blue before red.
-constexpr std::array<int, 8> kAnsiOfVga = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct ShapeCodes {
   const char* underline;  // overwrite mode
@@ -177,7 +175,7 @@ void Renderer::AppendColour(int index, bool background, std::string& params) con
       AppendNumber(Nearest256(index), params);
       return;
     case ColourDepth::kAnsi16: {
-      const int ansi = kAnsiOfVga[static_cast<std::size_t>(index & 7)];
+      const int ansi = kAnsiOfPcColour[static_cast<std::size_t>(index & 7)];
       const bool bright = index >= 8;
       if (background) {
         AppendNumber(40 + ansi, params);

@@ -1,7 +1,5 @@
 #include "app/steps.hh"
 #include "orderform/listing_layout.hh"
-#include "orderform/order_file.hh"
-#include "orderform/printed_order.hh"
 
 namespace dyelist {
 namespace {

@@ -2,8 +2,6 @@
 // The order for the mail route: a letter on the printer, shown field by field on the screen, and
 // the choice between quitting and filling the form in again.
 
-#include "app/program.hh"
-
 namespace dyelist {
 
 class TextChannel;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "console/cp437.hh"
+#include "console/utf8.hh"
 #include "pty_session.hh"
 #include "screen_svg.hh"
 #include "support/temp_dir.hh"

@@ -6,6 +6,7 @@
 
 #include "console/cp437.hh"
 #include "console/palette.hh"
+#include "console/utf8.hh"
 
 namespace dyelist::e2e {
 namespace {

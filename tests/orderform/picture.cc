@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "console/cp437.hh"
+#include "console/utf8.hh"
 
 namespace dyelist::testing {
 

@@ -1,6 +1,7 @@
 #include "support/screen_text.hh"
 
 #include "console/cp437.hh"
+#include "console/utf8.hh"
 
 namespace dyelist::testing {
 
