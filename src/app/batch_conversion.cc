@@ -80,7 +80,8 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     SelectWildcatSet(codes);
   }
   std::int64_t listings = 0;
-  // Whatever ends the run, the output is closed with what was written.
+  // Whatever ends the run, the output is closed with what was written; a new file that has not
+  // taken its place goes with `outputs`.
   const auto close_all = [&files] {
     try {
       files.CloseAllFiles();
@@ -92,7 +93,6 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     close_all();
     err << "dyelist: stopped by " << SignalName(StopSignal()) << "; "
         << LeftBehind(outputs, request.output, "what was written before") << "\n";
-    outputs.Discard();
     return status;
   };
   try {
@@ -112,7 +112,6 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       err << "dyelist: " << request.source << " has no title line (\"" << kTitleKey
           << "\" in columns " << kTitleKeyColumn << "-" << kTitleKeyColumn + kTitleKey.size() - 1
           << "); " << LeftBehind(outputs, request.output, "only the header line") << "\n";
-      outputs.Discard();
       return kNoTitleStatus;
     }
     if (const int error = outputs.Commit(); error != 0) {
@@ -125,7 +124,6 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     if (stop.Requested()) return stopped(128 + stop.Reason());
     close_all();
     err << "dyelist: " << error.Message() << "\n";
-    outputs.Discard();
     return 1;
   } catch (const ProgramExit& exit) {
     return stopped(exit.status);
@@ -133,7 +131,6 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     close_all();
     err << "dyelist: Out of memory; " << LeftBehind(outputs, request.output, "what was written")
         << "\n";
-    outputs.Discard();
     return 1;
   }
   // A colour file on standard output keeps it to itself.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -166,11 +165,8 @@ namespace {
 void HoldStandardHandles() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", O_RDONLY);
-    if (held >= 0 && held != fd) {
-      ::dup2(held, fd);
-      ::close(held);
-    }
+    // The lowest free number is this one, the lower ones being open by now.
+    ::open("/dev/null", O_RDONLY);
   }
 }
 
@@ -193,12 +189,7 @@ int RunCommandLine(int argc, char** argv) {
   HoldStandardHandles();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const int status = FinishStandardOutput(RunCommandLine(args, std::cout, std::cerr));
-  // Stopped by a signal, with the colour file completed: die of the signal, as a script
-  // running the program expects of an interrupted command.
-  if (const int signo = StopSignal(); signo != 0) {
-    std::signal(signo, SIG_DFL);
-    std::raise(signo);
-  }
+  DieOfStopSignal();  // stopped by a signal, with the colour file completed
   return status;
 }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -63,10 +62,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dyelist: %s\n", error.what());
     status = 1;
   }
-  // A signal asked for the end: die of it now that the terminal is back, as the shell expects.
-  if (const int signo = dyelist::StopSignal(); signo != 0) {
-    std::signal(signo, SIG_DFL);
-    std::raise(signo);
-  }
+  dyelist::DieOfStopSignal();  // the terminal is back
   return status;
 }

@@ -5,7 +5,7 @@
 namespace dyelist {
 
 ReplacingFileSystem::~ReplacingFileSystem() {
-  Discard();
+  for (const Pending& p : pending_) real_.Remove(p.temporary);
 }
 
 bool ReplacingFileSystem::IsStandardOutput(const FileIdentity& identity) {
@@ -42,7 +42,7 @@ OpenResult ReplacingFileSystem::OpenForWriting(const std::string& path) {
   if (exists && !existing.regular) return real_.OpenForWriting(path);
   ReplacementResult created = real_.CreateReplacement(path);
   if (created.error != 0) return {-1, created.error};
-  pending_.push_back({created.handle, std::move(created.temporary), std::move(created.target)});
+  pending_.push_back({std::move(created.temporary), std::move(created.target)});
   untruncated_.push_back(created.handle);
   return {created.handle, 0};
 }
@@ -68,12 +68,6 @@ int ReplacingFileSystem::Commit() {
   pending_.clear();
   untruncated_.clear();
   return first_error;
-}
-
-void ReplacingFileSystem::Discard() {
-  for (const Pending& p : pending_) real_.Remove(p.temporary);
-  pending_.clear();
-  untruncated_.clear();
 }
 
 }  // namespace dyelist

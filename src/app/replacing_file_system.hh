@@ -26,8 +26,6 @@ class ReplacingFileSystem : public FileSystem {
   // Puts every new file, closed by now, in place of its name, written out to the disk. 0 or the
   // first error; the new files left are removed.
   int Commit();
-  // Removes every new file that has not taken its place.
-  void Discard();
 
   // Whether an output went to standard output (by "-" or by the name of its file).
   bool WroteToStandardOutput() const { return wrote_to_standard_output_; }
@@ -52,7 +50,6 @@ class ReplacingFileSystem : public FileSystem {
 
  private:
   struct Pending {
-    FileHandle handle;
     std::string temporary;
     std::string target;
   };

@@ -1,7 +1,5 @@
 #include "host/key_decoder.hh"
 
-#include <array>
-
 #include "console/cp437.hh"
 #include "console/utf8.hh"
 

@@ -10,14 +10,25 @@ namespace dyelist {
 namespace {
 
 struct ShapeCodes {
-  const char* underline;  // overwrite mode
-  const char* insert;     // insert mode: the Linux console has the PC's half block
-  const char* reset;      // the terminal's own default
+  const char* underline;   // overwrite mode
+  const char* insert;      // insert mode: the Linux console has the PC's half block
+  std::string_view reset;  // the terminal's own default
+  // Attributes, the shape reset and visibility, then below the frame: what a signal handler
+  // writes to hand the terminal back.
+  HandBackText emergency;
 };
 
 // Blinking shapes, as the PC cursor blinks.
-constexpr ShapeCodes kDecscusr = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
-constexpr ShapeCodes kLinuxShapes = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
+constexpr ShapeCodes kDecscusr = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q",
+                                  "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n"};
+constexpr ShapeCodes kLinuxShapes = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c",
+                                     "\x1b[0m\x1b[?0c\x1b[?25h\x1b[25;1H\r\n"};
+static_assert(kDecscusr.emergency.Text().find(kDecscusr.reset) != std::string_view::npos);
+static_assert(kLinuxShapes.emergency.Text().find(kLinuxShapes.reset) != std::string_view::npos);
+
+const ShapeCodes& ShapesFor(const TerminalProfile& profile) {
+  return profile.cursor == CursorStyle::kLinux ? kLinuxShapes : kDecscusr;
+}
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -122,9 +133,7 @@ void Renderer::AppendHandBack(std::string& out) const {
 }
 
 HandBackText Renderer::EmergencyHandBack() const {
-  // Attributes, cursor shape (as AppendShapeReset has it) and visibility, then below the frame.
-  if (profile_.cursor == CursorStyle::kLinux) return "\x1b[0m\x1b[?0c\x1b[?25h\x1b[25;1H\r\n";
-  return "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n";
+  return ShapesFor(profile_).emergency;
 }
 
 void Renderer::AppendPen(const Cell& cell, std::string& out) {
@@ -210,13 +219,13 @@ void Renderer::AppendMove(int row, int column, std::string& out) {
 }
 
 void Renderer::AppendShape(CursorShape shape, std::string& out) {
-  const ShapeCodes& codes = profile_.cursor == CursorStyle::kLinux ? kLinuxShapes : kDecscusr;
+  const ShapeCodes& codes = ShapesFor(profile_);
   out += shape == CursorShape::kHalfBlock ? codes.insert : codes.underline;
   shape_ = shape;
 }
 
 void Renderer::AppendShapeReset(std::string& out) const {
-  out += profile_.cursor == CursorStyle::kLinux ? kLinuxShapes.reset : kDecscusr.reset;
+  out += ShapesFor(profile_).reset;
 }
 
 }  // namespace dyelist

@@ -22,7 +22,6 @@ volatile std::sig_atomic_t g_continued = 0;
 // something in it: a frame per line of a long directory must not cost a system call each.
 volatile std::sig_atomic_t g_woken = 0;
 bool g_installed = false;
-bool g_with_terminal = false;
 int g_in_fd = -1;
 int g_out_fd = -1;
 int g_wake[2] = {-1, -1};
@@ -137,17 +136,24 @@ void Claim() {
   g_installed = true;
 }
 
+void InstallStopSignals() {
+  for (int s : kStopSignals) InstallUnlessIgnored(s, OnStop);
+}
+
+// The wake pipe exists only while a terminal's handlers are installed.
+bool WithTerminal() {
+  return g_wake[0] >= 0;
+}
+
 }  // namespace
 
 SignalHandlers::SignalHandlers() {
   Claim();
-  g_with_terminal = false;
   InstallStopSignals();
 }
 
 SignalHandlers::SignalHandlers(const TerminalSetup& terminal) {
   Claim();
-  g_with_terminal = true;
   g_in_fd = terminal.in_fd;
   g_out_fd = terminal.out_fd;
   g_cooked = terminal.cooked;
@@ -176,14 +182,10 @@ SignalHandlers::SignalHandlers(const TerminalSetup& terminal) {
   }
 }
 
-void SignalHandlers::InstallStopSignals() {
-  for (int s : kStopSignals) InstallUnlessIgnored(s, OnStop);
-}
-
 SignalHandlers::~SignalHandlers() {
   g_raw_active = 0;
   for (int s : kStopSignals) sigaction(s, &g_previous[s], nullptr);
-  if (g_with_terminal) {
+  if (WithTerminal()) {
     for (int s : kTerminalSignals) sigaction(s, &g_previous[s], nullptr);
     for (int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
     ::close(g_wake[0]);
@@ -205,7 +207,7 @@ SignalHandlers::Events SignalHandlers::Take() {
   if (g_woken) {
     g_woken = 0;
     char buffer[64];
-    while (g_wake[0] >= 0 && ::read(g_wake[0], buffer, sizeof buffer) > 0) {
+    while (WithTerminal() && ::read(g_wake[0], buffer, sizeof buffer) > 0) {
     }
   }
   Events events;

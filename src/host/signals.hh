@@ -29,7 +29,7 @@ class HandBackText {
     if (N - 1 > kMaxSize) throw "a hand-back text must fit one write of a signal handler";
   }
 
-  std::string_view Text() const { return text_; }
+  constexpr std::string_view Text() const { return text_; }
 
  private:
   std::string_view text_;
@@ -67,9 +67,6 @@ class SignalHandlers {
   };
   // What came since the last call.
   Events Take();
-
- private:
-  void InstallStopSignals();
 };
 
 }  // namespace dyelist

@@ -12,4 +12,11 @@ int StopSignal() {
   return g_stop_signal;
 }
 
+void DieOfStopSignal() {
+  if (const int signo = StopSignal(); signo != 0) {
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+  }
+}
+
 }  // namespace dyelist

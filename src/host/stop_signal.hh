@@ -15,6 +15,10 @@ void RequestStop(int signo);
 // The signal that asked the program to end, or 0.
 int StopSignal();
 
+// When a signal asked the program to end, dies of it, as a shell or a script expects of an
+// interrupted command; call it once the files are closed and the terminal is handed back.
+void DieOfStopSignal();
+
 // Throws ProgramExit when a stop has been requested. The host's devices call it once per frame
 // and per wait, so the check itself is inline.
 inline void ThrowIfStopRequested() {

@@ -82,8 +82,7 @@ constexpr std::chrono::seconds kStalledHandBack{1};
 }  // namespace
 
 TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
-    : profile_(profile),
-      tty_(in_fd, out_fd),
+    : tty_(in_fd, out_fd),
       renderer_(profile),
       decoder_(KeyDecoder::Options{tty_.Erase(), profile.utf8}),
       signals_(SignalHandlers::TerminalSetup{in_fd, out_fd, tty_.Cooked(), tty_.Raw(),

@@ -49,7 +49,6 @@ class TerminalUi : public Terminal {
   void ReadInput();
   bool EscDue(std::chrono::steady_clock::time_point now) const;
 
-  TerminalProfile profile_;
   Tty tty_;
   Renderer renderer_;
   KeyDecoder decoder_;

@@ -57,7 +57,6 @@ class Tty {
   std::uint8_t Erase() const;
 
   int InFd() const { return in_fd_; }
-  int OutFd() const { return out_fd_; }
 
  private:
   bool WriteAll(std::string_view bytes, TimePoint until);
