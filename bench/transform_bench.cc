@@ -67,11 +67,7 @@ const std::string& DirectoryBytes() {
 
 ColourCodes Codes(OutputMode mode) {
   ColourCodes codes;
-  if (mode == OutputMode::kAnsi) {
-    SelectAnsiSet(codes);
-  } else {
-    SelectWildcatSet(codes);
-  }
+  SelectSetOf(mode, codes);
   return codes;
 }
 
@@ -129,24 +125,34 @@ class MemoryFileSystem : public FileSystem {
   std::uint8_t sink_[512];
 };
 
-void BM_TransformFileTableInMemory(benchmark::State& state) {
-  MemoryFileSystem fs(DirectoryBytes());
+// One conversion of WC.ASC into OUT.ANS through the real file table, as the program makes it.
+void ConvertThroughFileTable(FileSystem& fs, const ColourCodes& codes) {
   NoPrinterPort printer;
-  const ColourCodes codes = Codes(static_cast<OutputMode>(state.range(0)));
   const NeverStop never;
-  for (auto _ : state) {
-    FileTable files(fs, printer, never);
-    InputFile& source = files.OpenForInput("WC.ASC", 1);
-    TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
-    std::int64_t listings = 0;
-    TransformDirectory(source, out, codes, listings, [] {});
-    files.CloseAllFiles();
-    benchmark::DoNotOptimize(fs.written_);
-  }
+  FileTable files(fs, printer, never);
+  InputFile& source = files.OpenForInput("WC.ASC", 1);
+  TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
+  std::int64_t listings = 0;
+  TransformDirectory(source, out, codes, listings, [] {});
+  files.CloseAllFiles();
+}
+
+// Bytes a second and the time a line of the generated directory takes.
+void ReportRates(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
   state.counters["ns/line"] =
       benchmark::Counter(static_cast<double>(state.iterations() * DirectoryLines().size()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TransformFileTableInMemory(benchmark::State& state) {
+  MemoryFileSystem fs(DirectoryBytes());
+  const ColourCodes codes = Codes(static_cast<OutputMode>(state.range(0)));
+  for (auto _ : state) {
+    ConvertThroughFileTable(fs, codes);
+    benchmark::DoNotOptimize(fs.written_);
+  }
+  ReportRates(state);
 }
 BENCHMARK(BM_TransformFileTableInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -164,10 +170,7 @@ void BM_ReadFileTableInMemory(benchmark::State& state) {
     files.CloseAllFiles();
     benchmark::DoNotOptimize(bytes);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
-  state.counters["ns/line"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * DirectoryLines().size()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReportRates(state);
 }
 BENCHMARK(BM_ReadFileTableInMemory)->Unit(benchmark::kMillisecond);
 
@@ -181,18 +184,9 @@ void BM_TransformFiles(benchmark::State& state) {
     std::fclose(file);
   }
   PosixFileSystem fs(dir.string());
-  NoPrinterPort printer;
   const ColourCodes codes = Codes(OutputMode::kAnsi);
-  const NeverStop never;
-  for (auto _ : state) {
-    FileTable files(fs, printer, never);
-    InputFile& source = files.OpenForInput("WC.ASC", 1);
-    TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
-    std::int64_t listings = 0;
-    TransformDirectory(source, out, codes, listings, [] {});
-    files.CloseAllFiles();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DirectoryBytes().size()));
+  for (auto _ : state) ConvertThroughFileTable(fs, codes);
+  ReportRates(state);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_TransformFiles)->Unit(benchmark::kMillisecond);

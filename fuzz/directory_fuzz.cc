@@ -71,11 +71,7 @@ void Convert(const std::string& source, bool ansi) {
   MemoryFileSystem fs(source);
   dyelist::NoPrinterPort printer;
   dyelist::ColourCodes codes;
-  if (ansi) {
-    dyelist::SelectAnsiSet(codes);
-  } else {
-    dyelist::SelectWildcatSet(codes);
-  }
+  dyelist::SelectSetOf(ansi ? dyelist::OutputMode::kAnsi : dyelist::OutputMode::kWildcat, codes);
   const std::string header = dyelist::HeaderLine(codes) + "\r\n";
   const std::string credit_end = codes.colour_set.normal + "\r\n";
   bool completed = false;

@@ -74,11 +74,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   NoPrinterPort no_printer;
   FileTable files(outputs, no_printer, stop);
   ColourCodes codes;
-  if (request.mode == OutputMode::kAnsi) {
-    SelectAnsiSet(codes);
-  } else {
-    SelectWildcatSet(codes);
-  }
+  SelectSetOf(request.mode, codes);
   std::int64_t listings = 0;
   // Whatever ends the run, the output is closed with what was written; a new file that has not
   // taken its place goes with `outputs`.

@@ -22,6 +22,14 @@ void SelectAnsiSet(ColourCodes& codes) {
   };
 }
 
+void SelectSetOf(OutputMode mode, ColourCodes& codes) {
+  if (mode == OutputMode::kAnsi) {
+    SelectAnsiSet(codes);
+  } else {
+    SelectWildcatSet(codes);
+  }
+}
+
 void SelectWildcatSet(ColourCodes& codes) {
   codes.output_mode = OutputMode::kWildcat;
   codes.colour_set = ColourSet{

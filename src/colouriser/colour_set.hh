@@ -9,6 +9,8 @@ namespace dyelist {
 
 void SelectAnsiSet(ColourCodes& codes);
 void SelectWildcatSet(ColourCodes& codes);
+// The set of `mode`.
+void SelectSetOf(OutputMode mode, ColourCodes& codes);
 
 // The first line of every colour file of the flavour, without its line end.
 std::string HeaderLine(const ColourCodes& codes);

@@ -130,11 +130,7 @@ void ShowCompletion(Console& con, std::int64_t listing_count) {
 
 Step StartConversion(Program& program, int item) {
   Console& con = program.con;
-  if (item == 1) {
-    SelectAnsiSet(program.colours);
-  } else {
-    SelectWildcatSet(program.colours);
-  }
+  SelectSetOf(item == 1 ? OutputMode::kAnsi : OutputMode::kWildcat, program.colours);
   ClearWorkArea(con);
 
   const std::string colour_file_name = AskColourFileName(con, program.colours.output_mode);

@@ -30,11 +30,7 @@ struct Outcome {
 
 Outcome Transform(Lines source, OutputMode mode = OutputMode::kWildcat) {
   ColourCodes codes;
-  if (mode == OutputMode::kAnsi) {
-    SelectAnsiSet(codes);
-  } else {
-    SelectWildcatSet(codes);
-  }
+  SelectSetOf(mode, codes);
   MemorySource in(std::move(source));
   MemoryChannel out;
   Outcome outcome;

@@ -108,11 +108,7 @@ struct Converted {
 // Converts `source` in the flavour of `mode` into `channel`.
 inline Converted Convert(const Lines& source, OutputMode mode, TextChannel& channel) {
   ColourCodes codes;
-  if (mode == OutputMode::kAnsi) {
-    SelectAnsiSet(codes);
-  } else {
-    SelectWildcatSet(codes);
-  }
+  SelectSetOf(mode, codes);
   MemorySource in(source);
   Converted converted;
   try {
