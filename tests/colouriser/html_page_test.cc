@@ -57,6 +57,12 @@ TEST(HtmlPage, RunsSpacesAndEscapes) {
 
 TEST(HtmlPage, TheTitleLine) {
   const std::string header = "\x1b[2J\x1b[1;33;40m\r\n";
+  // The title line after `rows` other rows under the header line.
+  const auto after_rows = [&](int rows) {
+    std::string ansi = header;
+    for (int row = 0; row < rows; ++row) ansi += "x\r\n";
+    return ansi + "                 Panterrestria\r\n";
+  };
   const struct {
     const char* name;
     std::string ansi;
@@ -72,13 +78,9 @@ TEST(HtmlPage, TheTitleLine) {
       {"one column off", header + "                  Panterrestria\r\n", "BBS directory", 2},
       {"only the header line", header, "BBS directory", 1},
       {"nothing at all", "", "BBS directory", 0},
-      {"past the first screen",
-       [&] {
-         std::string ansi = header;
-         for (int row = 0; row < 30; ++row) ansi += "x\r\n";
-         return ansi + "                 Panterrestria\r\n";
-       }(),
-       "BBS directory", 32},
+      {"on the last row of the first screen", after_rows(23), "Panterrestria", 25},
+      {"on the first row after it", after_rows(24), "BBS directory", 26},
+      {"past the first screen", after_rows(30), "BBS directory", 32},
   };
   for (const auto& c : cases) {
     const ReadPage read = ReadHtmlPage(PageOf(c.ansi));

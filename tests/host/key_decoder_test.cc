@@ -106,6 +106,13 @@ const std::vector<Case>& Sequences() {
       {"rxvt Ctrl+End", "\x1b[8^", {X(scan::kCtrlEnd)}},
       {"rxvt Shift+Down is Down", "\x1b[b", {X(scan::kDown)}},
       {"rxvt Shift+F3", "\x1b[25~", {X(86)}},
+      // st's modified editing keys, the ANSI editing functions themselves.
+      {"st Shift+Ins", "\x1b[4l", {X(82)}},
+      {"st Ctrl+Ins", "\x1b[L", {X(146)}},
+      {"st Ctrl+Del", "\x1b[M", {X(147)}},
+      {"st Shift+Del", "\x1b[2K", {X(83)}},
+      {"st Shift+Home", "\x1b[2J", {X(71)}},
+      {"st Shift+End", "\x1b[K", {X(79)}},
       {"Enter", "\r", {C(chr::kEnter)}},
       {"keypad Enter", "\x1bOM", {C(chr::kEnter)}},
       {"line feed alone is Ctrl+Enter", "\n", {C(chr::kCtrlEnter)}},
@@ -229,10 +236,7 @@ TEST(KeyDecoder, EveryTerminalsDefaultKeys) {
     return keys;
   };
   const Terminal terminals[] = {
-      {"xterm", Keys{}},
-      {"VTE (GNOME Terminal)", Keys{}},
-      {"Konsole", Keys{}},
-      {"mlterm", Keys{}},
+      {"xterm, VTE (GNOME Terminal), Konsole and mlterm", Keys{}},
       {"st", with([](Keys& k) {
          k.end = "\x1b[4~";
          k.ins = "\x1b[4h";
