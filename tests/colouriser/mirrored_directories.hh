@@ -13,6 +13,7 @@
 #include "directory_generator.hh"
 #include "memory_files.hh"
 #include "sample_directory.hh"
+#include "support/plain_lines.hh"
 
 namespace dyelist::testing {
 
@@ -67,17 +68,11 @@ inline Lines MixedDirectory() {
   };
 }
 
-// The bytes of a file as its lines, split at CR LF.
+// The lines of a file, as the program reads them.
 inline Lines LinesOfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  Lines lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
+  return PlainLines(bytes);
 }
 
 inline Lines GeneratedDirectory(std::size_t bytes) {
