@@ -8,61 +8,24 @@
 // that another left in another state) and the file system's dirty buffers are written out (so
 // that no run pays for what the one before it wrote). Exits 1 when a command fails.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "timed_child.hh"
 
-struct Run {
-  double seconds = 0;
-  double cpu_seconds = 0;
-  long peak_kb = 0;
-  int status = 0;
-};
+namespace {
 
 std::vector<const char*> g_fresh;  // removed before each run
 
-Run Time(char** argv) {
+dyelist::bench::TimedRun Time(char** argv) {
   for (const char* path : g_fresh) ::unlink(path);
   ::sync();
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) {
-    std::perror("fork");
-    std::exit(1);
-  }
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, STDOUT_FILENO);
-    execvp(argv[0], argv);
-    std::perror(argv[0]);
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) < 0) {
-    std::perror("wait4");
-    std::exit(1);
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  Run run;
-  run.seconds = elapsed.count();
-  run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.peak_kb = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  return dyelist::bench::RunTimed(argv, /*discard_output=*/true);
 }
 
 double Median(std::vector<double> values) {
@@ -96,7 +59,7 @@ int main(int argc, char** argv) {
   std::vector<double> ratios, floor_seconds, seconds, cpu_ratios;
   long peak_kb = 0;
   for (int pair = 0; pair < pairs; ++pair) {
-    Run floor_run, run;
+    dyelist::bench::TimedRun floor_run, run;
     if (pair % 2 == 0) {
       floor_run = Time(floor_command);
       run = Time(command);
