@@ -79,6 +79,13 @@ class StallTicker {
 // How long a stopped run waits for a stalled terminal to take the last frame and the hand-back.
 constexpr std::chrono::seconds kStalledHandBack{1};
 
+// The terminal has gone (or a write to it was given up): the run ends by the stop already asked
+// for, else as by a hang-up.
+void EndForLostTerminal() {
+  if (StopSignal() == 0) RequestStop(SIGHUP);
+  ThrowIfStopRequested();
+}
+
 }  // namespace
 
 TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
@@ -180,10 +187,7 @@ void TerminalUi::DiscardInput() {
 
 void TerminalUi::ReadInput() {
   std::string bytes;
-  if (tty_.Read(bytes) == Tty::ReadResult::kGone) {
-    RequestStop(SIGHUP);
-    ThrowIfStopRequested();
-  }
+  if (tty_.Read(bytes) == Tty::ReadResult::kGone) EndForLostTerminal();
   decoder_.Feed(bytes);
   last_byte_ = SteadyClock::now();
 }
@@ -246,8 +250,7 @@ void TerminalUi::Send(const std::string& bytes) {
     // Given up for a stop already requested, or the terminal has gone; what it shows now is
     // anybody's guess.
     repaint_ = true;
-    if (StopSignal() == 0) RequestStop(SIGHUP);
-    ThrowIfStopRequested();
+    EndForLostTerminal();
   }
 }
 
