@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_conversion.hh"
 #include "app/steps.hh"
+#include "batch_rig.hh"
 #include "colouriser/sample_directory.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
@@ -23,8 +23,9 @@
 namespace dyelist {
 namespace {
 
+using testing::Batch;
 using testing::FaultyFileSystem;
-using testing::TempDir;
+using testing::kNoTitle;
 using namespace testing::sample;
 
 TEST(ParseCommandLine, ReadsEveryForm) {
@@ -100,17 +101,6 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
   }
 }
 
-struct Batch {
-  TempDir dir;
-  FaultyFileSystem fs{dir.path()};
-  std::ostringstream out, err;
-
-  int Run(OutputMode mode, std::string output, std::string source = "WC.ASC") {
-    return RunBatchConversion(BatchRequest{mode, std::move(output), std::move(source)}, out, err,
-                              fs);
-  }
-};
-
 TEST(BatchConversion, WritesTheColourFileAndCountsListings) {
   const struct {
     OutputMode mode;
@@ -148,7 +138,6 @@ TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
 }
 
 TEST(BatchConversion, FailuresAndTheirStatus) {
-  const std::string no_title = "PREAMBLE\r\n                 Panterrestri\r\nMORE\r\n";
   const std::string last_month = "LAST MONTH'S FILE\r\n";
   Lines one_record = kSample;
   one_record.erase(one_record.begin() + 11, one_record.begin() + 14);
@@ -172,7 +161,7 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
        "dyelist: Path not found\n",
        "",
        {}},
-      {"no title line", no_title, "OUT.ANS", 2,
+      {"no title line", kNoTitle, "OUT.ANS", 2,
        "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS is left "
        "as it was\n",
        "", last_month},
@@ -209,8 +198,7 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
        [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EIO}; },
        "dyelist: Device I/O error\n"},
   };
-  Lines big = kSample;  // enough lines for three blocks of output
-  for (int i = 0; i < 40; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
+  const Lines big = WithExtraRecords(40);  // enough lines for three blocks of output
   for (const Case& c : cases) {
     Batch batch;
     c.fault(batch.fs);
