@@ -55,13 +55,6 @@ std::string Visible(std::string_view bytes) {
   return out;
 }
 
-bool ScreenContains(const VirtualTerminal& t, std::string_view text) {
-  for (int row = 1; row <= t.Rows(); ++row) {
-    if (t.RowContains(row, text)) return true;
-  }
-  return false;
-}
-
 bool MenuShown(const VirtualTerminal& t) {
   return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
 }
@@ -100,7 +93,7 @@ Step Await(std::string what, ScreenCondition until, int timeout_ms = kAwaitMs) {
   return {Do::kAwait, std::move(what), std::move(until), timeout_ms};
 }
 Step Await(const std::string& text) {
-  return Await(text, [text](const VirtualTerminal& t) { return ScreenContains(t, text); });
+  return Await(text, [text](const VirtualTerminal& t) { return t.Contains(text); });
 }
 Step Send(int signo) {
   return {Do::kSignal, {}, {}, signo};
@@ -210,13 +203,13 @@ constexpr Written kLargeAnsPart = {"LARGE.ANS", Content::kBatchPrefix};
 
 // The colour file to a pipe, up to the progress screen, which shows before the first write.
 Steps WritingToAPipeNobodyReads() {
-  return Then({{IdleReader("OUT.FIFO")},
-               StartAnsiConversion("OUT.FIFO"),
-               {Await(
-                    "the progress screen",
-                    [](const VirtualTerminal& t) { return ScreenContains(t, "WRITING OUT.FIFO"); },
-                    kLongWaitMs),
-                Hold(1000)}});
+  return Then(
+      {{IdleReader("OUT.FIFO")},
+       StartAnsiConversion("OUT.FIFO"),
+       {Await(
+            "the progress screen",
+            [](const VirtualTerminal& t) { return t.Contains("WRITING OUT.FIFO"); }, kLongWaitMs),
+        Hold(1000)}});
 }
 
 const std::vector<WayOut>& WaysOut() {
