@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,8 +115,7 @@ TEST(BatchConversion, WritesTheColourFileAndCountsListings) {
 }
 
 TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
-  std::ifstream in(DYELIST_SAMPLE_DIRECTORY, std::ios::binary);
-  const std::string sample{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
   ASSERT_FALSE(sample.empty());
   for (int item : {1, 2}) {
     testing::TestRig rig;

@@ -16,6 +16,7 @@
 #include "order_form_steps.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
+#include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
 namespace {
@@ -165,7 +166,7 @@ TEST_P(CupsSpoolerFailure, GivesTheErrorReport) {
   ASSERT_TRUE(WaitForText(s, 0, "Hit any key to return to system"));
   EXPECT_TRUE(s.screen().Contains("Device fault in line")) << s.screen().Dump();
   EXPECT_EQ(KeyUntilItEnds(s), (ExitStatus{false, 1})) << s.screen().Dump();
-  EXPECT_THAT(ReadFile(s.cwd() / "lp.log"), HasSubstr(c.says));
+  EXPECT_THAT(testing::ReadFileBytes(s.cwd() / "lp.log"), HasSubstr(c.says));
   EXPECT_FALSE(printer_.JobWaiting()) << "a job reached the printer";
 }
 

@@ -2,19 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "orderform/expected_order.hh"
 
 namespace dyelist::e2e {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms) {
   const bool shown = s.WaitFor(

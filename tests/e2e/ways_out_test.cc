@@ -10,8 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -34,11 +32,6 @@ constexpr int kAwaitMs = 20000;
 constexpr int kLongWaitMs = 120000;
 // A way out is taken at once: the end comes within this long of the last step.
 constexpr int kEndWaitMs = 5000;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Control bytes made readable, for failure messages.
 std::string Visible(std::string_view bytes) {
@@ -289,7 +282,7 @@ std::string LargeDirectory() {
 }
 
 std::string SampleDirectory() {
-  return ReadFile(DYELIST_SAMPLE_DIRECTORY);
+  return testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
 }
 
 // What hands the terminal back, as the last bytes the program wrote: attributes reset, perhaps
@@ -391,7 +384,7 @@ std::string BatchOutput(const testing::TempDir& dir) {
   options.args = {"--ansi", "BATCH.ANS"};
   PtySession batch(options);
   EXPECT_EQ(batch.WaitExit(kLongWaitMs), kExit0);
-  return ReadFile(dir.Path("BATCH.ANS"));
+  return dir.Read("BATCH.ANS");
 }
 
 void ExpectWritten(const Written& file, const testing::TempDir& dir) {
@@ -402,7 +395,7 @@ void ExpectWritten(const Written& file, const testing::TempDir& dir) {
     return;
   }
   ASSERT_TRUE(dir.Exists(file.name));
-  const std::string written = ReadFile(dir.Path(file.name));
+  const std::string written = dir.Read(file.name);
   const OrderForm form = testing::ExampleForm();
   const std::vector<std::string> listing(testing::kExampleListing.begin(),
                                          testing::kExampleListing.end());
