@@ -8,20 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_conversion.hh"
 #include "app/command_line.hh"
+#include "batch_rig.hh"
 #include "colouriser/page_reader.hh"
 #include "colouriser/sample_directory.hh"
 #include "colouriser/shown_rows.hh"
 #include "console/cp437.hh"
-#include "support/fake_files.hh"
-#include "support/temp_dir.hh"
 
 namespace dyelist {
 namespace {
 
-using testing::FaultyFileSystem;
-using testing::TempDir;
+using testing::Batch;
+using testing::kNoTitle;
 using namespace testing::sample;
 
 TEST(BatchOutputs, CommandLine) {
@@ -68,21 +66,11 @@ TEST(BatchOutputs, CommandLine) {
   }
 }
 
-struct Batch {
-  TempDir dir;
-  FaultyFileSystem fs{dir.path()};
-  std::ostringstream out, err;
-
-  int Run(OutputMode mode, OutputForm form, std::string output) {
-    return RunBatchConversion(BatchRequest{mode, std::move(output), "WC.ASC", form}, out, err, fs);
-  }
-};
-
 TEST(BatchOutputs, ThePageAndTheUtf8FileOfTheSample) {
   {
     Batch batch;
     batch.dir.Write("WC.ASC", Joined(kSample));
-    EXPECT_EQ(batch.Run(OutputMode::kAnsi, OutputForm::kHtmlPage, "MAY.HTML"), 0);
+    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "MAY.HTML", "WC.ASC", OutputForm::kHtmlPage), 0);
     EXPECT_EQ(batch.out.str(), "MAY.HTML: 2 listings\n");
     EXPECT_EQ(batch.err.str(), "");
     const testing::ReadPage page = testing::ReadHtmlPage(batch.dir.Read("MAY.HTML"));
@@ -97,7 +85,7 @@ TEST(BatchOutputs, ThePageAndTheUtf8FileOfTheSample) {
   for (const auto& flavour : flavours) {
     Batch batch;
     batch.dir.Write("WC.ASC", Joined(kSample));
-    EXPECT_EQ(batch.Run(flavour.mode, OutputForm::kUtf8, "MAY.TXT"), 0);
+    EXPECT_EQ(batch.Run(flavour.mode, "MAY.TXT", "WC.ASC", OutputForm::kUtf8), 0);
     EXPECT_EQ(batch.out.str(), "MAY.TXT: 2 listings\n");
     // Cp437ToUtf8 keeps every byte below 128 and gives the glyph of every other.
     EXPECT_EQ(batch.dir.Read("MAY.TXT"), Cp437ToUtf8(Joined(flavour.cp437)));
@@ -107,7 +95,6 @@ TEST(BatchOutputs, ThePageAndTheUtf8FileOfTheSample) {
 // Every failure of the colour file is the page's and the UTF-8 file's too: the same message, the
 // same status, nothing on standard output.
 TEST(BatchOutputs, FailLikeTheColourFile) {
-  const std::string no_title = "PREAMBLE\r\n                 Panterrestri\r\nMORE\r\n";
   const struct {
     const char* name;
     std::optional<std::string> source;
@@ -117,18 +104,18 @@ TEST(BatchOutputs, FailLikeTheColourFile) {
       {"output is the source", Joined(kSample), "WC.ASC"},
       {"empty output name", Joined(kSample), ""},
       {"missing folder", Joined(kSample), "NOWHERE/OUT"},
-      {"no title line", no_title, "OUT"},
+      {"no title line", kNoTitle, "OUT"},
       {"no trailer", Joined(Lines(kSample.begin(), kSample.begin() + 19)), "OUT"},
   };
   for (const auto& c : cases) {
     Batch colour_file;
     if (c.source) colour_file.dir.Write("WC.ASC", *c.source);
-    const int status = colour_file.Run(OutputMode::kAnsi, OutputForm::kCodePage437, c.output);
+    const int status = colour_file.Run(OutputMode::kAnsi, c.output);
     EXPECT_NE(status, 0) << c.name;
     for (const OutputForm form : {OutputForm::kHtmlPage, OutputForm::kUtf8}) {
       Batch batch;
       if (c.source) batch.dir.Write("WC.ASC", *c.source);
-      EXPECT_EQ(batch.Run(OutputMode::kAnsi, form, c.output), status) << c.name;
+      EXPECT_EQ(batch.Run(OutputMode::kAnsi, c.output, "WC.ASC", form), status) << c.name;
       EXPECT_EQ(batch.err.str(), colour_file.err.str()) << c.name;
       EXPECT_EQ(batch.out.str(), "") << c.name;
     }
@@ -139,11 +126,9 @@ TEST(BatchOutputs, AFailedRunLeavesThePreviousFileWholeAndWritesInBlocks) {
   for (const OutputForm form : {OutputForm::kHtmlPage, OutputForm::kUtf8}) {
     Batch batch;
     batch.fs.write = {.at_call = 2, .error = ENOSPC};
-    Lines big = kSample;
-    for (int i = 0; i < 40; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
-    batch.dir.Write("WC.ASC", Joined(big));
+    batch.dir.Write("WC.ASC", Joined(WithExtraRecords(40)));
     batch.dir.Write("OUT", "LAST MONTH");
-    EXPECT_EQ(batch.Run(OutputMode::kAnsi, form, "OUT"), 1);
+    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT", "WC.ASC", form), 1);
     EXPECT_EQ(batch.err.str(), "dyelist: Disk full\n");
     EXPECT_EQ(batch.dir.Read("OUT"), "LAST MONTH");
     ASSERT_FALSE(batch.fs.write_sizes.empty());

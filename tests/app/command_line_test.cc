@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/batch_conversion.hh"
 #include "app/steps.hh"
+#include "batch_rig.hh"
 #include "colouriser/sample_directory.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
@@ -23,8 +21,9 @@
 namespace dyelist {
 namespace {
 
+using testing::Batch;
 using testing::FaultyFileSystem;
-using testing::TempDir;
+using testing::kNoTitle;
 using namespace testing::sample;
 
 TEST(ParseCommandLine, ReadsEveryForm) {
@@ -100,17 +99,6 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
   }
 }
 
-struct Batch {
-  TempDir dir;
-  FaultyFileSystem fs{dir.path()};
-  std::ostringstream out, err;
-
-  int Run(OutputMode mode, std::string output, std::string source = "WC.ASC") {
-    return RunBatchConversion(BatchRequest{mode, std::move(output), std::move(source)}, out, err,
-                              fs);
-  }
-};
-
 TEST(BatchConversion, WritesTheColourFileAndCountsListings) {
   const struct {
     OutputMode mode;
@@ -127,8 +115,7 @@ TEST(BatchConversion, WritesTheColourFileAndCountsListings) {
 }
 
 TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
-  std::ifstream in(DYELIST_SAMPLE_DIRECTORY, std::ios::binary);
-  const std::string sample{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
   ASSERT_FALSE(sample.empty());
   for (int item : {1, 2}) {
     testing::TestRig rig;
@@ -148,7 +135,6 @@ TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
 }
 
 TEST(BatchConversion, FailuresAndTheirStatus) {
-  const std::string no_title = "PREAMBLE\r\n                 Panterrestri\r\nMORE\r\n";
   const std::string last_month = "LAST MONTH'S FILE\r\n";
   Lines one_record = kSample;
   one_record.erase(one_record.begin() + 11, one_record.begin() + 14);
@@ -172,7 +158,7 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
        "dyelist: Path not found\n",
        "",
        {}},
-      {"no title line", no_title, "OUT.ANS", 2,
+      {"no title line", kNoTitle, "OUT.ANS", 2,
        "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS is left "
        "as it was\n",
        "", last_month},
@@ -209,8 +195,7 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
        [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EIO}; },
        "dyelist: Device I/O error\n"},
   };
-  Lines big = kSample;  // enough lines for three blocks of output
-  for (int i = 0; i < 40; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
+  const Lines big = WithExtraRecords(40);  // enough lines for three blocks of output
   for (const Case& c : cases) {
     Batch batch;
     c.fault(batch.fs);

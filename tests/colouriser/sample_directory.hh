@@ -136,4 +136,11 @@ inline std::string Joined(const Lines& lines) {
   return bytes;
 }
 
+// The sample with `count` more records ("NAME", "SYSOP" and a blank line each) before its first.
+inline Lines WithExtraRecords(int count) {
+  Lines lines = kSample;
+  for (int i = 0; i < count; ++i) lines.insert(lines.begin() + 11, {"NAME", "SYSOP", ""});
+  return lines;
+}
+
 }  // namespace dyelist::testing::sample

@@ -17,7 +17,6 @@
 #include "sample_directory.hh"
 #include "support/fake_files.hh"
 #include "support/plain_lines.hh"
-#include "support/temp_dir.hh"
 
 namespace dyelist {
 namespace {
@@ -40,23 +39,19 @@ struct Outcome {
 };
 
 Outcome ThroughFiles(const std::string& source, const ColourCodes& codes) {
-  testing::TempDir dir;
-  dir.Write("WC.ASC", source);
-  testing::FaultyFileSystem fs(dir.path());
-  testing::CapturingPrinterPort port;
-  const NeverStop never;
-  FileTable files(fs, port, never);
+  testing::FileTableRig rig;
+  rig.dir.Write("WC.ASC", source);
   Outcome run;
   try {
-    InputFile& in = files.OpenForInput("WC.ASC", 1);
-    TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
+    InputFile& in = rig.table.OpenForInput("WC.ASC", 1);
+    TextChannel& out = rig.table.OpenForOutput("OUT.ANS", 2);
     run.result = TransformDirectory(in, out, codes, run.listings, [&] { ++run.steps; });
   } catch (const DeviceError& error) {
     run.error = error.Message();
   }
-  files.CloseAllFiles();
-  run.bytes = dir.Read("OUT.ANS");
-  run.write_sizes = fs.write_sizes;
+  rig.table.CloseAllFiles();
+  run.bytes = rig.dir.Read("OUT.ANS");
+  run.write_sizes = rig.fs.write_sizes;
   return run;
 }
 

@@ -92,14 +92,10 @@ TEST(PrinterChannel, LineRules) {
        "E\x0c  "},
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    testing::FaultyFileSystem fs(dir.path());
-    CapturingPrinterPort port;
-    NeverStop never;
-    FileTable table(fs, port, never);
-    c.print(table.Printer());
-    table.CloseAllFiles();
-    EXPECT_EQ(port.bytes, c.bytes) << c.name;
+    testing::FileTableRig rig;
+    c.print(rig.table.Printer());
+    rig.table.CloseAllFiles();
+    EXPECT_EQ(rig.port.bytes, c.bytes) << c.name;
   }
 }
 

@@ -238,9 +238,7 @@ TEST(BatchMode, RunningOutOfMemoryIsAFailureLikeAnyOther) {
 TEST(BatchMode, AStopEndsAWriteThatAPipeNeverTakes) {
   // A colour file larger than a pipe holds, to a pipe whose reader never reads.
   TempDir dir;
-  Lines big = kSample;
-  for (int i = 0; i < 3000; ++i) big.insert(big.begin() + 11, {"NAME", "SYSOP", ""});
-  dir.Write("WC.ASC", Joined(big));
+  dir.Write("WC.ASC", Joined(WithExtraRecords(3000)));
   ASSERT_EQ(mkfifo(dir.Path("OUT.FIFO").c_str(), 0600), 0);
   const int reader = open(dir.Path("OUT.FIFO").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);

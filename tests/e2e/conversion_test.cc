@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,16 +16,6 @@ namespace dyelist::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string SampleDirectory() {
-  std::ifstream in(DYELIST_SAMPLE_DIRECTORY, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool MenuShown(const VirtualTerminal& t) {
   return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
@@ -73,7 +61,7 @@ int ProgressBlocks(const VirtualTerminal& t) {
 
 TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
   testing::TempDir dir;
-  dir.Write("WC.ASC", SampleDirectory());
+  dir.Write("WC.ASC", testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY));
   PtyOptions options;
   options.cwd = dir.path();
   PtySession s(options);
@@ -121,9 +109,9 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
   batch_options.args = {"--ansi", "BATCH.ANS"};
   PtySession batch(batch_options);
   EXPECT_EQ(batch.WaitExit(), (ExitStatus{false, 0}));
-  const std::string colour_file = ReadFile(dir.Path("SAMPLE.ANS"));
+  const std::string colour_file = dir.Read("SAMPLE.ANS");
   EXPECT_FALSE(colour_file.empty());
-  EXPECT_EQ(colour_file, ReadFile(dir.Path("BATCH.ANS")));
+  EXPECT_EQ(colour_file, dir.Read("BATCH.ANS"));
 }
 
 TEST(Conversion, ScannerAndBarMoveWhileALargeDirectoryIsRead) {

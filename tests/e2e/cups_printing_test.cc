@@ -16,6 +16,7 @@
 #include "order_form_steps.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
+#include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
 namespace {
@@ -31,13 +32,6 @@ constexpr int kEndLimitMs = 10000;
 
 std::string Letter() {
   return testing::LetterBytes(ExampleForm(), kExampleListing);
-}
-
-bool ScreenShows(const VirtualTerminal& t, std::string_view text) {
-  for (int row = 1; row <= t.Rows(); ++row) {
-    if (t.RowContains(row, text)) return true;
-  }
-  return false;
 }
 
 // Route 1 from the main menu to the printed letter, then F10, which ends the program and so
@@ -170,9 +164,9 @@ TEST_P(CupsSpoolerFailure, GivesTheErrorReport) {
   PtySession s(Dyelist(std::string("|lp -d ") + c.queue + " -o raw 2>>lp.log"));
   ASSERT_TRUE(PrintTheLetterAndQuit(s));
   ASSERT_TRUE(WaitForText(s, 0, "Hit any key to return to system"));
-  EXPECT_TRUE(ScreenShows(s.screen(), "Device fault in line")) << s.screen().Dump();
+  EXPECT_TRUE(s.screen().Contains("Device fault in line")) << s.screen().Dump();
   EXPECT_EQ(KeyUntilItEnds(s), (ExitStatus{false, 1})) << s.screen().Dump();
-  EXPECT_THAT(ReadFile(s.cwd() / "lp.log"), HasSubstr(c.says));
+  EXPECT_THAT(testing::ReadFileBytes(s.cwd() / "lp.log"), HasSubstr(c.says));
   EXPECT_FALSE(printer_.JobWaiting()) << "a job reached the printer";
 }
 

@@ -15,11 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/temp_dir.hh"
 
 extern char** environ;
 
@@ -152,11 +153,6 @@ void RemoveFolder(const fs::path& folder) {
     }
   }
   fs::remove_all(folder, ec);
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -308,8 +304,8 @@ void CupsServer::Stop() {
 }
 
 std::string CupsServer::Log() const {
-  return "cupsd's output:\n" + Tail(ReadText(Path("log/cupsd.out")), 2000) +
-         "\ncupsd's error log:\n" + Tail(ReadText(Path("log/error_log")), 6000);
+  return "cupsd's output:\n" + Tail(testing::ReadFileBytes(Path("log/cupsd.out")), 2000) +
+         "\ncupsd's error log:\n" + Tail(testing::ReadFileBytes(Path("log/error_log")), 6000);
 }
 
 }  // namespace dyelist::e2e

@@ -2,28 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "orderform/expected_order.hh"
 
 namespace dyelist::e2e {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms) {
   const bool shown = s.WaitFor(
       [row, text](const VirtualTerminal& t) {
-        if (row != 0) return t.RowContains(row, text);
-        for (int r = 1; r <= t.Rows(); ++r) {
-          if (t.RowContains(r, text)) return true;
-        }
-        return false;
+        return row != 0 ? t.RowContains(row, text) : t.Contains(text);
       },
       timeout_ms);
   EXPECT_TRUE(shown) << "waiting for \"" << text << "\""

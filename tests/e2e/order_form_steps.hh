@@ -3,7 +3,6 @@
 // that fill it in: each waits for its screen, and a screen that does not come is a test failure
 // that shows what the terminal holds.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,9 +13,6 @@ namespace dyelist::e2e {
 
 inline constexpr char kDown[] = "\x1b[B";
 inline constexpr char kF10[] = "\x1b[21~";
-
-// The bytes of a file; empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
 
 // Waits for `text` on `row`, or anywhere on the screen when `row` is 0.
 bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms = 10000);

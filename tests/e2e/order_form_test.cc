@@ -8,6 +8,7 @@
 #include "order_form_steps.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
+#include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
 namespace {
@@ -27,7 +28,7 @@ TEST(OrderFormRun, UploadRouteWritesTheOrderFile) {
   ASSERT_TRUE(WaitForText(s, 13, "We thank you!"));
   EXPECT_TRUE(s.screen().TextIs(12, 1, "ZEPHRA MAIL ROOM  [555] 555-0142", 13, 0));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
-  EXPECT_EQ(ReadFile(s.cwd() / "INCLUDE.FRM"),
+  EXPECT_EQ(testing::ReadFileBytes(s.cwd() / "INCLUDE.FRM"),
             testing::OrderFileBytes({kExampleListing.begin(), kExampleListing.end()}));
 }
 
@@ -44,7 +45,7 @@ TEST(OrderFormRun, MailRoutePrintsTheLetterThroughASpooler) {
   s.Write(kF10);
   ASSERT_TRUE(WaitForText(s, 10, "We thank you!"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
-  EXPECT_EQ(ReadFile(s.cwd() / "printed.txt"),
+  EXPECT_EQ(testing::ReadFileBytes(s.cwd() / "printed.txt"),
             testing::LetterBytes(ExampleForm(), kExampleListing));
   EXPECT_FALSE(std::filesystem::exists(s.cwd() / "INCLUDE.FRM"));
 }

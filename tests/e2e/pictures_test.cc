@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -180,11 +178,6 @@ std::set<std::string> SvgNames(const std::filesystem::path& folder) {
   return names;
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Pictures, CommittedPicturesShowTheProgramAsItIs) {
   const std::string remedy =
       "; the screens have changed: run scripts/make-pictures.sh and commit docs/pictures/";
@@ -204,8 +197,7 @@ TEST(Pictures, CommittedPicturesShowTheProgramAsItIs) {
       ADD_FAILURE() << "docs/pictures/" << name << " is missing" << remedy;
     } else if (made_names.count(name) == 0) {
       ADD_FAILURE() << "docs/pictures/" << name << " is no longer made" << remedy;
-    } else if (ReadBytes(committed / name) !=
-               ReadBytes(std::filesystem::path(made.path()) / name)) {
+    } else if (::dyelist::testing::ReadFileBytes(committed / name) != made.Read(name)) {
       ADD_FAILURE() << "docs/pictures/" << name << " differs from what the program shows now"
                     << remedy;
     }

@@ -8,8 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,11 +43,6 @@ int RunProgram(const TempDir& dir, std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A generated directory with its tabs already expanded: where a tab meets the right margin the
 // emulator here stops it there, as xterm does, and a PC wraps it, so the two would differ by
 // design. The page's tabs are checked against the PC's rule in the page's own tests.
@@ -77,7 +70,7 @@ TEST(PublishedOutputs, ThePageShowsWhatATerminalShowsOfTheUtf8ColourFile) {
     const char* name;
     std::string source;
   } directories[] = {
-      {"samples/WC.ASC", FileBytes(DYELIST_SAMPLE_DIRECTORY)},
+      {"samples/WC.ASC", testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY)},
       {"a generated directory", Generated()},
   };
   for (const auto& directory : directories) {

@@ -232,10 +232,7 @@ TEST(Stop, ContinueRepaintsAndKeepsRawMode) {
 }
 
 bool NoticeShown(const VirtualTerminal& t) {
-  for (int row = 1; row <= t.Rows(); ++row) {
-    if (t.RowContains(row, "Please enlarge the terminal")) return true;
-  }
-  return false;
+  return t.Contains("Please enlarge the terminal");
 }
 
 TEST(Size, SmallTerminalShowsANoticeUntilItIsEnlarged) {

@@ -135,6 +135,13 @@ bool VirtualTerminal::RowContains(int row, std::string_view text) const {
   return Text(row).find(text) != std::string::npos;
 }
 
+bool VirtualTerminal::Contains(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (RowContains(row, text)) return true;
+  }
+  return false;
+}
+
 int VirtualTerminal::CursorRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

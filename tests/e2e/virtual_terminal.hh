@@ -48,6 +48,8 @@ class VirtualTerminal {
   bool TextIs(int row, int column, std::string_view text, int foreground, int background) const;
   // True when row `row` contains `text` anywhere.
   bool RowContains(int row, std::string_view text) const;
+  // True when some row contains `text`.
+  bool Contains(std::string_view text) const;
   int CursorRow() const;
   int CursorColumn() const;
   bool CursorVisible() const { return cursor_visible_; }

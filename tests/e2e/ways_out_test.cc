@@ -10,8 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -35,11 +33,6 @@ constexpr int kLongWaitMs = 120000;
 // A way out is taken at once: the end comes within this long of the last step.
 constexpr int kEndWaitMs = 5000;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Control bytes made readable, for failure messages.
 std::string Visible(std::string_view bytes) {
   std::string out;
@@ -53,13 +46,6 @@ std::string Visible(std::string_view bytes) {
     }
   }
   return out;
-}
-
-bool ScreenContains(const VirtualTerminal& t, std::string_view text) {
-  for (int row = 1; row <= t.Rows(); ++row) {
-    if (t.RowContains(row, text)) return true;
-  }
-  return false;
 }
 
 bool MenuShown(const VirtualTerminal& t) {
@@ -100,7 +86,7 @@ Step Await(std::string what, ScreenCondition until, int timeout_ms = kAwaitMs) {
   return {Do::kAwait, std::move(what), std::move(until), timeout_ms};
 }
 Step Await(const std::string& text) {
-  return Await(text, [text](const VirtualTerminal& t) { return ScreenContains(t, text); });
+  return Await(text, [text](const VirtualTerminal& t) { return t.Contains(text); });
 }
 Step Send(int signo) {
   return {Do::kSignal, {}, {}, signo};
@@ -210,13 +196,13 @@ constexpr Written kLargeAnsPart = {"LARGE.ANS", Content::kBatchPrefix};
 
 // The colour file to a pipe, up to the progress screen, which shows before the first write.
 Steps WritingToAPipeNobodyReads() {
-  return Then({{IdleReader("OUT.FIFO")},
-               StartAnsiConversion("OUT.FIFO"),
-               {Await(
-                    "the progress screen",
-                    [](const VirtualTerminal& t) { return ScreenContains(t, "WRITING OUT.FIFO"); },
-                    kLongWaitMs),
-                Hold(1000)}});
+  return Then(
+      {{IdleReader("OUT.FIFO")},
+       StartAnsiConversion("OUT.FIFO"),
+       {Await(
+            "the progress screen",
+            [](const VirtualTerminal& t) { return t.Contains("WRITING OUT.FIFO"); }, kLongWaitMs),
+        Hold(1000)}});
 }
 
 const std::vector<WayOut>& WaysOut() {
@@ -296,7 +282,7 @@ std::string LargeDirectory() {
 }
 
 std::string SampleDirectory() {
-  return ReadFile(DYELIST_SAMPLE_DIRECTORY);
+  return testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
 }
 
 // What hands the terminal back, as the last bytes the program wrote: attributes reset, perhaps
@@ -398,7 +384,7 @@ std::string BatchOutput(const testing::TempDir& dir) {
   options.args = {"--ansi", "BATCH.ANS"};
   PtySession batch(options);
   EXPECT_EQ(batch.WaitExit(kLongWaitMs), kExit0);
-  return ReadFile(dir.Path("BATCH.ANS"));
+  return dir.Read("BATCH.ANS");
 }
 
 void ExpectWritten(const Written& file, const testing::TempDir& dir) {
@@ -409,7 +395,7 @@ void ExpectWritten(const Written& file, const testing::TempDir& dir) {
     return;
   }
   ASSERT_TRUE(dir.Exists(file.name));
-  const std::string written = ReadFile(dir.Path(file.name));
+  const std::string written = dir.Read(file.name);
   const OrderForm form = testing::ExampleForm();
   const std::vector<std::string> listing(testing::kExampleListing.begin(),
                                          testing::kExampleListing.end());

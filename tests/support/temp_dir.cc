@@ -11,6 +11,11 @@
 
 namespace dyelist::testing {
 
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TempDir::TempDir() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern =
@@ -43,8 +48,7 @@ void TempDir::Write(std::string_view name, std::string_view bytes) const {
 }
 
 std::string TempDir::Read(std::string_view name) const {
-  std::ifstream in(Path(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFileBytes(Path(name));
 }
 
 bool TempDir::Exists(std::string_view name) const {

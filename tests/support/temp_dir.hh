@@ -7,6 +7,9 @@
 
 namespace dyelist::testing {
 
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 class TempDir {
  public:
   TempDir();
