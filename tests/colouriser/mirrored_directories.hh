@@ -2,9 +2,7 @@
 // The directories on which the page and the UTF-8 colour file are compared with the colour
 // file they mirror, and the conversion of one into any channel.
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "memory_files.hh"
 #include "sample_directory.hh"
 #include "support/plain_lines.hh"
+#include "support/temp_dir.hh"
 
 namespace dyelist::testing {
 
@@ -70,9 +69,7 @@ inline Lines MixedDirectory() {
 
 // The lines of a file, as the program reads them.
 inline Lines LinesOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return PlainLines(bytes);
+  return PlainLines(ReadFileBytes(path));
 }
 
 inline Lines GeneratedDirectory(std::size_t bytes) {
