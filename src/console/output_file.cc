@@ -44,6 +44,14 @@ void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
   counted_ = fill_;
 }
 
+void OutputFile::PutTextThatFillsTheBlock(std::size_t size) {
+  stop().ThrowIfRequested();  // before the text, as for a line
+  fill_ += size;
+  CountPending();  // the bytes leave the buffer with the blocks
+  while (fill_ >= kBlockSize) WriteFullBlock();
+  counted_ = fill_;
+}
+
 void OutputFile::LineEnd() {
   Write("\r\n");
   column_ = 1;

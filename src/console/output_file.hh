@@ -15,8 +15,9 @@ class OutputFile final : public TextChannel, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
   // The room after the block for the rest of a line built in place: any line shorter than this
-  // is built whole before the block goes out.
-  static constexpr std::size_t kLineRoom = 512;
+  // is built whole before the block goes out. A row of the web page at its longest (every one of
+  // its 80 cells in a colour run of its own) fits.
+  static constexpr std::size_t kLineRoom = 3072;
 
   OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
              const StopRequest& stop)
@@ -40,6 +41,14 @@ class OutputFile final : public TextChannel, public OpenFile {
     fill_ = end + 2;
     column_ = 1;
     counted_ = end + 2;
+  }
+  void PutTextInRoom(std::size_t size) override {
+    const std::size_t end = fill_ + size;
+    if (end >= kBlockSize) {
+      PutTextThatFillsTheBlock(size);
+      return;
+    }
+    fill_ = end;  // counted when the column is asked for or the block goes out
   }
 
   std::optional<DeviceError> Finish() override;
@@ -67,6 +76,7 @@ class OutputFile final : public TextChannel, public OpenFile {
   void WriteFullBlock();
   void WriteAcrossBlocks(std::string_view text);
   void PutLineThatFillsTheBlock(std::size_t size);
+  void PutTextThatFillsTheBlock(std::size_t size);
   // Brings the running column up to date with the bytes of the block not counted yet. Counting
   // waits until someone asks or the block goes out: most texts end in a line end, which makes
   // the count needless.
