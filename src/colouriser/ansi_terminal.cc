@@ -146,8 +146,15 @@ std::size_t AnsiTerminal::Glyphs(std::string_view run, bool any_code) {
     while (n < room && bytes[n] >= ' ') ++n;
   }
   const auto at = static_cast<std::size_t>(column_);
-  std::memcpy(codes_.data() + at, run.data(), n);
-  std::fill_n(colours_.data() + at, n, pen_);
+  // Whole moves where the run has the bytes: the row has room for them after its last cell.
+  if (n <= 16 && run.size() >= 16) {
+    std::memcpy(codes_.data() + at, run.data(), 16);
+  } else {
+    std::memcpy(codes_.data() + at, run.data(), n);
+  }
+  for (std::size_t done = 0; done < n; done += pens_.size()) {
+    std::memcpy(colours_.data() + at + done, pens_.data(), sizeof pens_);
+  }
   column_ += static_cast<int>(n);
   length_ = std::max(length_, column_);
   return n;
@@ -188,7 +195,7 @@ void AnsiTerminal::Colours() {
       background_ = kAnsiOfPcColour[static_cast<std::size_t>(p - 40)];
     }
   }
-  pen_ = PackedColours(static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_);
+  pens_.fill(PackedColours(static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_));
 }
 
 }  // namespace dyelist

@@ -43,6 +43,10 @@ constexpr std::uint16_t PackedColours(std::uint8_t foreground, std::uint8_t back
 // A row of cells, kept as the bytes of the row and the colours of each: the web page copies the
 // bytes of a run of cells in one colour as they are, several at a time.
 struct AnsiRow {
+  // Bytes after the row's codes and colours that may be read (they hold anything), so that a
+  // reader may take them in whole chunks.
+  static constexpr std::size_t kReadableAfter = 16;
+
   const std::uint8_t* codes;
   const std::uint16_t* colours;  // as PackedColours
   std::size_t size;
@@ -99,15 +103,18 @@ class AnsiTerminal {
   void Colours();
 
   AnsiRowSink& sink_;
-  // The row's cells: the byte of each, and its colours.
-  std::array<std::uint8_t, kColumns> codes_{};
-  std::array<std::uint16_t, kColumns> colours_{};
+  // The row's cells: the byte of each, and its colours, with room after them for whole moves.
+  std::array<std::uint8_t, kColumns + AnsiRow::kReadableAfter> codes_{};
+  std::array<std::uint16_t, kColumns + AnsiRow::kReadableAfter> colours_{};
   int length_ = 0;               // cells of the row written or passed over
   int column_ = 0;               // 0-79; 80 after a glyph in the last column
   std::uint8_t foreground_ = 7;  // 0-7
   std::uint8_t background_ = 0;
   bool bold_ = false;
-  std::uint16_t pen_ = PackedColours(7, 0);  // the colours a glyph is written in, bold applied
+  // The colours a glyph is written in, bold applied, as many times as one move writes them.
+  std::array<std::uint16_t, 8> pens_ = {
+      PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0),
+      PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0)};
   State state_ = State::kText;
   std::array<int, kMostParameters> parameters_{};
   int parameter_count_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,10 @@
 #include "console/output_file.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dyelist {
 namespace {
@@ -88,7 +93,7 @@ constexpr std::string_view kRunEnd = "</span>";
 // What a cell can add to a row at most: the end of the open run, the start of its own, its glyph.
 constexpr std::size_t kMostPerCell = kRunEnd.size() + sizeof("<span class=\"c15 b7\">") - 1 + 5;
 // How far past the end of its text a row may be written by the whole moves.
-constexpr std::size_t kMoveSlack = sizeof(RunTag);
+constexpr std::size_t kMoveSlack = std::max<std::size_t>(sizeof(RunTag), 16);
 // The room a row's markup takes at most: its cells, the line end, the slack.
 constexpr std::size_t MostForRow(std::size_t cells) {
   return cells * kMostPerCell + 1 + kMoveSlack;
@@ -112,39 +117,52 @@ std::optional<std::string> TitleOf(const AnsiRow& row) {
   return title;
 }
 
-// Whether one of the eight bytes of `word` is not printable ASCII that stands for itself in the
-// page: a control code, DEL, a byte from 128 up, or one of & < >. Never false for such a word.
-constexpr bool NeedsTable(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const auto has_zero = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHigh) != 0; };
-  const bool control = ((word - kOnes * ' ') & ~word & kHigh) != 0;
-  const bool del_or_high = ((((word & ~kHigh) + kOnes) | word) & kHigh) != 0;
+// Which of the 16 bytes at `codes` stand for themselves in the page, a bit each: printable ASCII
+// other than & < >.
+inline unsigned PlainBytes(const std::uint8_t* codes) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+  // Signed, the bytes from 128 up are below 0: one range test takes them with the control codes.
+  const __m128i printable =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+  const __m128i ampersand = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
   // '<' and '>' differ in one bit only: one test finds both.
-  return control || del_or_high || has_zero(word ^ (kOnes * '&')) ||
-         has_zero((word ^ (kOnes * '<')) & ~(kOnes * 2));
+  const __m128i angle =
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(~2))), _mm_set1_epi8('<'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(ampersand, angle), printable)));
+#else
+  unsigned plain = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    const std::uint8_t c = codes[k];
+    plain |= (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' ? 1u : 0u) << k;
+  }
+  return plain;
+#endif
 }
-static_assert(!NeedsTable(0x2020202020202020ULL) && !NeedsTable(0x7E7E7E7E7E7E7E7EULL));
-static_assert(NeedsTable(0x202020202020201FULL) && NeedsTable(0x7F20202020202020ULL) &&
-              NeedsTable(0x2020202080202020ULL) && NeedsTable(0x2020262020202020ULL) &&
-              NeedsTable(0x20203C2020202020ULL) && NeedsTable(0x2020203E20202020ULL));
 
-// Writes the glyphs of `codes[0, count)` at `out`; returns the end. Eight printable bytes are
-// moved at once, as they are.
+// Writes the glyphs of `codes[0, count)` at `out`, which has room for 16 bytes more; returns the
+// end. `codes` has 16 bytes after them that may be read. Bytes that stand for themselves are
+// moved 16 at a time, as they are; the rest are taken from the table.
 __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes, std::size_t count,
                                                       char* out,
                                                       const std::array<GlyphHtml, 256>& glyphs) {
   std::size_t i = 0;
   while (i < count) {
-    if (count - i >= 8) {
-      const std::uint64_t word = LoadWord(codes + i);
-      if (!NeedsTable(word)) {
-        std::memcpy(out, &word, sizeof word);
-        out += 8;
-        i += 8;
-        continue;
-      }
+    const std::size_t left = count - i;
+    const unsigned wanted = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+    const unsigned plain = PlainBytes(codes + i) & wanted;
+    std::memcpy(out, codes + i, 16);
+    if (plain == wanted) {
+      const std::size_t n = left >= 16 ? 16 : left;
+      out += n;
+      i += n;
+      continue;
     }
+    // The plain bytes up to the first that is not, and that one from the table.
+    const auto n = static_cast<std::size_t>(std::countr_zero(~plain & wanted));
+    out += n;
+    i += n;
     const GlyphHtml& glyph = glyphs[codes[i++]];
     std::memcpy(out, &glyph, sizeof glyph);
     out += glyph.size;
@@ -214,6 +232,12 @@ char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
   for (std::size_t i = 0; i < row.size;) {
     const std::uint16_t colours = row.colours[i];
     std::size_t end = i + 1;
+    // Four cells at a time while they last.
+    const std::uint64_t four = colours * 0x0001000100010001ULL;
+    for (std::uint64_t next; end + 4 <= row.size; end += 4) {
+      std::memcpy(&next, row.colours + end, sizeof next);
+      if (next != four) break;
+    }
     while (end < row.size && row.colours[end] == colours) ++end;
     if (colours != open) {
       std::size_t shows = i;  // the first cell that shows the stretch's colour

@@ -69,15 +69,8 @@ void OutputFile::CountPending() const {
     column_ = 1;
     p = static_cast<const std::uint8_t*>(last_cr) + 1;
   }
-  long counted = 0;
-  for (; end - p >= 8; p += 8) {
-    if (!HasByteBelow(LoadWord(p), ' ')) {
-      counted += 8;
-    } else {
-      for (int i = 0; i < 8; ++i) counted += p[i] >= ' ' ? 1 : 0;
-    }
-  }
-  for (; p < end; ++p) counted += *p >= ' ' ? 1 : 0;
+  const auto size = static_cast<std::size_t>(end - p);
+  const auto counted = static_cast<long>(size - CountControlBytes(p, size));
   column_ = static_cast<int>(std::min<long>(column_ + counted, INT_MAX));
 }
 
