@@ -200,9 +200,11 @@ for form in utf8 html; do
     # Two processes and a pipe do the same: the UTF-8 file must cost less.
     echo "--$form against \`dyelist --ansi - | iconv -f CP437 -t UTF-8 > OUT\`:"
     result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh PIPE.OUT --fresh "$out" \
-      bash -c "'$dyelist' --ansi - | iconv -f CP437 -t UTF-8 >PIPE.OUT" -- "${command[@]}")"
+      bash -c "'$dyelist' --ansi - 2>/dev/null | iconv -f CP437 -t UTF-8 >PIPE.OUT" -- \
+      "${command[@]}")"
     echo "$result" | grep -E '^(ratio|floor)' | sed 's/^/  /'
-    cmp -s PIPE.OUT GIVEN.OUT || { echo "  the pipeline wrote other bytes"; missed=1; }
+    "$dyelist" --ansi - 2>/dev/null | iconv -f CP437 -t UTF-8 >PIPE.OUT
+    cmp -s PIPE.OUT GIVEN.OUT || { echo "  the pipeline writes other bytes"; missed=1; }
     ratio="$(echo "$result" | awk '/^ratio/ { print $2 }')"
     awk -v r="$ratio" 'BEGIN {
       printf "  target: faster than the pipeline (ratio below 1): %s\n", r < 1 ? "met" : "MISSED"
