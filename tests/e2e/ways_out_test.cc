@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "directory_generator.hh"
+#include "support/directory_generator.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
 #include "support/temp_dir.hh"
@@ -276,7 +276,7 @@ const std::vector<WayOut>& WaysOut() {
 std::string LargeDirectory() {
   std::string bytes;
   bytes.reserve(48U << 20U);
-  bench::GenerateDirectory(
+  testing::GenerateDirectory(
       0, [&](const std::string& line) { bytes += line + "\r\n"; }, 800000);
   return bytes;
 }
