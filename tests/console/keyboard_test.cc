@@ -15,8 +15,8 @@ using testing::TestRig;
 TEST(PollKey, OrdinaryAndExtendedKeys) {
   TestRig rig;
   rig.terminal.Type("a");
-  rig.terminal.PressExtended(scan::kUp);
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<up>"));
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.con.PollKey(), "a");
   EXPECT_EQ(rig.con.PollKey(), std::string("\0\x48", 2));
   EXPECT_EQ(rig.con.PollKey(), std::string("\0\x44", 2));  // F10 without soft key text
@@ -26,7 +26,7 @@ TEST(PollKey, OrdinaryAndExtendedKeys) {
 TEST(PollKey, F10SoftKeyGivesMarkerThenEnterThenNothing) {
   TestRig rig;
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.con.PollKey(), kQuitMarker);
   EXPECT_EQ(rig.con.PollKey(), "\r");
   EXPECT_EQ(rig.con.PollKey(), "");
@@ -35,7 +35,7 @@ TEST(PollKey, F10SoftKeyGivesMarkerThenEnterThenNothing) {
 TEST(PollKey, PendingSoftKeyTextComesBeforeLaterKeys) {
   TestRig rig;
   rig.con.AssignSoftKey(3, "xyz");
-  rig.terminal.PressExtended(scan::kF1 + 2);
+  rig.terminal.Press(testing::Keys("<f3>"));
   rig.terminal.Type("q\r");
   EXPECT_EQ(rig.con.PollKey(), "x");
   // The rest of the text goes to whichever read comes next, here the line editor.
@@ -68,13 +68,13 @@ TEST(PollKey, ALoopThatOnlyPollsWaitsLongerEachTimeUpToASecond) {
 TEST(AssignSoftKey, KeepsFifteenCharactersAndDropsPendingText) {
   TestRig rig;
   rig.con.AssignSoftKey(1, "0123456789ABCDEFGH");
-  rig.terminal.PressExtended(scan::kF1);
+  rig.terminal.Press(testing::Keys("<f1>"));
   std::string typed;
   for (int i = 0; i < 3; ++i) typed += rig.con.PollKey();
   EXPECT_EQ(typed, "012");
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
   EXPECT_EQ(rig.con.PollKey(), "");
-  rig.terminal.PressExtended(scan::kF1);
+  rig.terminal.Press(testing::Keys("<f1>"));
   std::string all;
   for (std::string k = rig.con.PollKey(); !k.empty(); k = rig.con.PollKey()) all += k;
   EXPECT_EQ(all, "0123456789ABCDE");
@@ -83,7 +83,7 @@ TEST(AssignSoftKey, KeepsFifteenCharactersAndDropsPendingText) {
 TEST(AssignSoftKey, OnlyKeysOneToTenCanBeAssigned) {
   TestRig rig;
   rig.con.AssignSoftKey(11, "x");
-  rig.terminal.PressExtended(scan::kF11);
+  rig.terminal.Press(testing::Keys("<f11>"));
   EXPECT_EQ(rig.con.PollKey(), std::string("\0\x85", 2));
 }
 

@@ -188,21 +188,17 @@ TEST(EnterForm, OnlyNAndNSkipTheRegistrationNumber) {
 TEST(EnterForm, AnswersAreTakenAsTyped) {
   struct Case {
     const char* name;
-    std::vector<Key> keys;
+    const char* keys;
     std::string stored;
   } cases[] = {
-      {"blanks, commas and quotes",
-       {Key::Char(' '), Key::Char('"'), Key::Char('A'), Key::Char(','), Key::Char(' '),
-        Key::Char('B'), Key::Char('"'), Key::Char(' ')},
-       " \"A, B\" "},
-      {"F10 means nothing here", {Key::Extended(scan::kF10)}, kQuitMarker},
-      {"empty", {Key::Char('\r')}, ""},
+      {"blanks, commas and quotes", " \"A, B\" <ret>", " \"A, B\" "},
+      {"F10 means nothing here", "<f10>", kQuitMarker},
+      {"empty", "<ret>", ""},
   };
   for (const Case& c : cases) {
     TestRig rig;
     rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-    for (Key k : c.keys) rig.terminal.Press(k);
-    if (c.keys.back() != Key::Char('\r') && !c.keys.back().IsExtended()) rig.terminal.Type("\r");
+    rig.terminal.Press(testing::Keys(c.keys));
     EXPECT_EQ(rig.Run(Step::To(EnterForm)), std::nullopt) << c.name;
     EXPECT_EQ(rig.program.order_form.bbs_name, c.stored) << c.name;
     // The form went on to the phone number.

@@ -131,20 +131,20 @@ TEST(StartOrderForm, OnlyF10AloneAtTheIntroductionDeclines) {
                                     1568, 1661, 1760, 1661, 1865, 1865, 1976};
   struct Case {
     const char* name;
-    std::vector<Key> keys;
+    const char* keys;
     bool declined;
   } cases[] = {
-      {"F10", {Key::Extended(scan::kF10)}, true},
-      {"typed quit marker", {Key::Char(247), Key::Char('\r')}, true},
-      {"Enter", {Key::Char('\r')}, false},
-      {"text", {Key::Char('g'), Key::Char('o'), Key::Char('\r')}, false},
-      {"text with the marker", {Key::Char('a'), Key::Extended(scan::kF10)}, false},
+      {"F10", "<f10>", true},
+      {"typed quit marker", "\xF7<ret>", true},
+      {"Enter", "<ret>", false},
+      {"text", "go<ret>", false},
+      {"text with the marker", "a<f10>", false},
   };
   for (const Case& c : cases) {
     TestRig rig;
     rig.con.AssignSoftKey(10, kQuitMarker + "\r");
     rig.terminal.Type("2\r");
-    for (Key k : c.keys) rig.terminal.Press(k);
+    rig.terminal.Press(testing::Keys(c.keys));
     const std::optional<int> status = rig.Run(Step::To(StartOrderForm));
     const Screen& s = rig.con.screen();
     if (c.declined) {

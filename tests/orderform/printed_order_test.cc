@@ -59,7 +59,7 @@ TEST(PrintOrder, TheLetterOfTheWorkedExample) {
   TestRig rig;
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
   TypeFirstPass(rig.terminal, ExampleForm());
-  rig.terminal.PressExtended(scan::kF10);  // quit at the restart prompt
+  rig.terminal.Press(testing::Keys("<f10>"));  // quit at the restart prompt
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   const std::string expected = LetterBytes(ExampleForm(), kExampleListing);
   EXPECT_EQ(rig.printer.bytes, expected);
@@ -209,7 +209,7 @@ TEST(PrintOrder, RestartAsksEverythingAgainAndPrintsASecondLetter) {
   TypeFirstPass(rig.terminal, ExampleForm());
   rig.terminal.Type("again\r");  // anything but F10 restarts
   TypeAnotherPass(rig.terminal, second);
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   EXPECT_EQ(rig.printer.bytes,
             LetterBytes(ExampleForm(), kExampleListing) + LetterBytes(second, second_listing));
@@ -242,7 +242,7 @@ std::optional<int> PrintOn(const std::string& setting) {
   rig.program.route_choice = "1";
   rig.program.order_form = ExampleForm();
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   return rig.Run(Step::To(PrintOrder));
 }
 

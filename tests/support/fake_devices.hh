@@ -13,6 +13,7 @@
 #include "console/devices.hh"
 #include "program/program.hh"
 #include "support/fake_files.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::testing {
@@ -27,7 +28,8 @@ class ScriptedTerminal : public Terminal {
   // Queues each byte of `chars` as an ordinary key.
   void Type(std::string_view chars);
   void Press(Key key) { keys_.push_back(key); }
-  void PressExtended(std::uint8_t scan) { keys_.push_back(Key::Extended(scan)); }
+  // Queues keys in order, as Keys("<down><ret>") (support/key_text.hh) writes them.
+  void Press(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   // Queues keys that arrive only while the program waits for a key with nothing typed ahead:
   // a look at the keyboard that does not wait (discarding type-ahead) does not see them.
   void TypeLater(std::string_view chars);
