@@ -95,6 +95,13 @@ class RecordingTones : public ToneDevice {
   std::vector<std::vector<Note>> tunes;
 };
 
+// The program state of a rig, with the body that TestRig::Run(body) runs as a step: the step
+// finds it through the program it is handed, so no global carries it.
+struct RigProgram : Program {
+  using Program::Program;
+  const std::function<void(Program&)>* body = nullptr;
+};
+
 // A console on fake devices, and the program state on it. Files are real, in the rig's own
 // folder (`dir`): names the program opens are looked up there, not in the current directory.
 struct TestRig {
@@ -113,7 +120,7 @@ struct TestRig {
   CapturingPrinterPort printer;
   FakeStopRequest stop;
   Console con;
-  Program program;
+  RigProgram program;
 
   // Runs steps from `first` until the program ends (its status) or waits for a key the script
   // does not have (nothing).
