@@ -63,13 +63,13 @@ void DrawKeyBar(Console& con) {
   con.SetColour(14, 1);
   con.MoveCursor(23, 1);
   Draw(con, {
-                {14, 1, kKeep, kKeep, "_______________TO QUIT PRESS", false},
-                {15, 1, kKeep, kKeep, " <F1O>", false},
-                {14, 1, kKeep, kKeep, "_____TO RE-START PRESS", false},
-                {15, 1, kKeep, kKeep, " <", false},
-                {15, 1, kKeep, kKeep, Char(kLeftTriangle), false},
-                {15, 1, kKeep, kKeep, Cp437("──┘>"), false},
-                {14, 1, kKeep, kKeep, Repeat(16, '_')},
+                {.fg = 14, .bg = 1, .text = "_______________TO QUIT PRESS", .line_end = false},
+                {.fg = 15, .bg = 1, .text = " <F1O>", .line_end = false},
+                {.fg = 14, .bg = 1, .text = "_____TO RE-START PRESS", .line_end = false},
+                {.fg = 15, .bg = 1, .text = " <", .line_end = false},
+                {.fg = 15, .bg = 1, .text = Char(kLeftTriangle), .line_end = false},
+                {.fg = 15, .bg = 1, .text = Cp437("──┘>"), .line_end = false},
+                {.fg = 14, .bg = 1, .text = Repeat(16, '_')},
             });
 }
 
