@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/byte_scan.hh"
+#include "console/control_bytes.hh"
 #include "console/input_file.hh"
 #include "console/open_file.hh"
 
@@ -81,8 +82,8 @@ class DiskInputFile final : public InputFile, public OpenFile {
   // Reads a block after the room in front and marks its special bytes; the number of bytes read.
   std::size_t ReadBlock();
 
-  static constexpr std::uint8_t kLf = 10;
-  static constexpr std::uint8_t kCr = 13;
+  static constexpr std::uint8_t kLf = chr::kLf;
+  static constexpr std::uint8_t kCr = chr::kCr;
 
   // The room for a carried line, the block, and bytes that a line's reader may read past it.
   std::array<std::uint8_t, kCarryRoom + kBlockSize + kReadableAfterLine> buffer_{};

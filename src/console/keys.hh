@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/control_bytes.hh"
+
 namespace dyelist {
 
 struct Key {
@@ -46,13 +48,10 @@ inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 }  // namespace scan
 
+// The characters of the keys that type one (the control bytes are in control_bytes.hh).
 namespace chr {
-inline constexpr std::uint8_t kBell = 7;
-inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr std::uint8_t kTab = 9;
-inline constexpr std::uint8_t kCtrlEnter = 10;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kEnter = kCr;
+inline constexpr std::uint8_t kCtrlEnter = kLf;
 inline constexpr std::uint8_t kQuitMarker = 247;
 }  // namespace chr
 

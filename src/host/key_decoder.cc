@@ -1,12 +1,13 @@
 #include "host/key_decoder.hh"
 
+#include "console/control_bytes.hh"
 #include "console/cp437.hh"
 #include "console/utf8.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = static_cast<char>(chr::kEsc);
 // A control sequence longer than this is not a key; it is dropped.
 constexpr std::size_t kMaxSequence = 64;
 
@@ -329,7 +330,7 @@ std::optional<Key> KeyDecoder::Next(bool timed_out) {
         const std::optional<std::uint8_t> code = UnicodeToCp437(b);
         m = code && *code >= 32 ? Match{Kind::kKey, 1, Key::Char(*code)} : Match{Kind::kSwallow, 1};
       }
-    } else if (b == options_.erase || b == 127 || b == chr::kBackspace) {
+    } else if (b == options_.erase || b == chr::kDel || b == chr::kBackspace) {
       m = {Kind::kKey, 1, Key::Char(chr::kBackspace)};
     } else if (b == 0) {
       m = {Kind::kSwallow, 1};  // Ctrl+Space: character 0 would read as an extended key
