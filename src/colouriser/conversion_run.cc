@@ -7,6 +7,7 @@
 #include "colouriser/scanner.hh"
 #include "console/clock.hh"
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "console/keys.hh"
 #include "program/steps.hh"
 #include "shell/title_screen.hh"
@@ -25,9 +26,9 @@ constexpr float kPauseSeconds = 4.0F;
 constexpr float kPauseStepPast = 0.01F;  // more than the clock's step, late in the day too
 constexpr float kLongestIdle = 0.5F;
 
-constexpr unsigned char kFiller = 255;
-constexpr unsigned char kFullBlock = 219;
-constexpr unsigned char kVerticalBar = 179;
+constexpr unsigned char kFiller = glyph::kBlank;
+using glyph::kFullBlock;
+constexpr unsigned char kVerticalBar = glyph::kVertical;
 
 // The progress bar: one block per `lines_per_block` lines read, from column 20 to column 59.
 struct ProgressBar {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/disk_input_file.hh"
+#include "console/glyphs.hh"
 #include "console/output_file.hh"
 
 namespace dyelist {
@@ -96,8 +97,9 @@ constexpr Piece kCredit[] = {Text("C"),
                              Text(" ZEPHRA Enterprises."),
                              kNormal};
 
-constexpr std::string_view kFiveHorizontalLines = "\xC4\xC4\xC4\xC4\xC4";
-constexpr std::string_view kTenFillers = "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF";
+constexpr std::string_view kFiveHorizontalLines = "─────"_cp437.view();
+constexpr std::string_view kTenFillers =
+    "\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0"_cp437.view();
 
 // Columns 5-9 are five horizontal lines.
 __attribute__((always_inline)) inline bool IsTrailerMarker(std::string_view line) {

@@ -3,15 +3,14 @@
 #include <string_view>
 
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "orderform/glyph_text.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr unsigned char kBlank = 255;
 constexpr int kQuestionRow = 3;
 constexpr int kQuestionColumn = 5;
 
@@ -159,19 +158,21 @@ void DrawFrame(Console& con) {
   con.ClearScreen();
   con.SetColour(9, 0);
   con.ClearScreen();
-  Draw(con,
-       {
-           {.fg = 9, .bg = 0, .text = Cp437("╔") + Repeat(29, 205) + Cp437("╡"), .line_end = false},
-           {.fg = 12, .text = " INCLUSION FORM", .line_end = false},
-           {.fg = 9, .text = Cp437("  ╞") + Repeat(29, 205) + Cp437("╗")},
-       });
+  Draw(con, {
+                {.fg = 9,
+                 .bg = 0,
+                 .text = "╔"_cp437 + Repeat(29, glyph::kDoubleHorizontal) + "╡"_cp437,
+                 .line_end = false},
+                {.fg = 12, .text = " INCLUSION FORM", .line_end = false},
+                {.fg = 9, .text = "  ╞"_cp437 + Repeat(29, glyph::kDoubleHorizontal) + "╗"_cp437},
+            });
   // Rows 2-22; character 255 paints the inside without showing anything.
-  const std::string side = Cp437("║") + Repeat(77, kBlank) + Cp437("║");
+  const std::string side = "║"_cp437 + Repeat(77, glyph::kBlank) + "║"_cp437;
   for (int row = 2; row <= 22; ++row) Draw(con, {.fg = 9, .text = side});
   Draw(con, {
-                {.fg = 9, .text = Cp437("╚═╡"), .line_end = false},
+                {.fg = 9, .text = "╚═╡"_cp437, .line_end = false},
                 {.fg = 1, .text = " ZEPHRA ENTERPRISES", .line_end = false},
-                {.fg = 9, .text = Cp437(" ╞") + Repeat(54, 205) + Cp437("╝")},
+                {.fg = 9, .text = " ╞"_cp437 + Repeat(54, glyph::kDoubleHorizontal) + "╝"_cp437},
             });
 }
 

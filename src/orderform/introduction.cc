@@ -5,25 +5,21 @@
 
 #include "console/console.hh"
 #include "console/draw_steps.hh"
-#include "orderform/glyph_text.hh"
+#include "console/glyphs.hh"
 
 namespace dyelist {
 namespace {
 
 // ZEPHRA in letters eight half-blocks high: four rows of 54 cells, columns 19-72.
-constexpr std::array<std::string_view, 4> kNameRows = {
-    " ▀▀▀▀▀███ ███▀▀▀▀▀ ███▀▀██▄ ███  ███ ███▀▀██▄  ▄████▄ ",
-    "    ▄██▀  ███▄▄▄   ███▄▄██▀ ███▄▄███ ███▄▄██▀ ███  ███",
-    "  ▄██▀    ███      ███      ███▀▀███ ███ ▀██▄ ███▀▀███",
-    " ███▄▄▄▄▄ ███▄▄▄▄▄ ███      ███  ███ ███  ███ ███  ███",
+constexpr std::array<GlyphText, 4> kNameRows = {
+    " ▀▀▀▀▀███ ███▀▀▀▀▀ ███▀▀██▄ ███  ███ ███▀▀██▄  ▄████▄ "_cp437,
+    "    ▄██▀  ███▄▄▄   ███▄▄██▀ ███▄▄███ ███▄▄██▀ ███  ███"_cp437,
+    "  ▄██▀    ███      ███      ███▀▀███ ███ ▀██▄ ███▀▀███"_cp437,
+    " ███▄▄▄▄▄ ███▄▄▄▄▄ ███      ███  ███ ███  ███ ███  ███"_cp437,
 };
 
-constexpr unsigned char kDoubleLine = 205;
-constexpr unsigned char kHorizontal = 196;
-constexpr unsigned char kLeftTriangle = 17;
-
 std::string NameRow(std::size_t row) {
-  return Cp437(kNameRows[row]);
+  return kNameRows[row];
 }
 
 }  // namespace
@@ -34,36 +30,36 @@ std::string ShowIntroduction(Console& con) {
   con.ClearScreen();
   // Rows 1-11: the line picture on the left, name, slogan and title on the right.
   Draw(con, {
-                {.fg = 15, .bg = 0, .text = Cp437(" ┌───────────────┐"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = " ┌───────────────┐"_cp437, .line_end = false},
                 {.fg = 12, .bg = 0, .text = NameRow(0), .line_end = false},
                 {.fg = 9, .bg = 0, .text = " (tm)"},
-                {.fg = 15, .bg = 0, .text = Cp437(" │"), .line_end = false},
-                {.fg = 4, .text = Cp437(" █████"), .line_end = false},
-                {.fg = 15, .text = Cp437("         │"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = " │"_cp437, .line_end = false},
+                {.fg = 4, .text = " █████"_cp437, .line_end = false},
+                {.fg = 15, .text = "         │"_cp437, .line_end = false},
                 {.fg = 12, .bg = 0, .text = NameRow(1)},
-                {.fg = 15, .bg = 0, .text = Cp437(" │               │"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = " │               │"_cp437, .line_end = false},
                 {.fg = 12, .bg = 0, .text = NameRow(2)},
-                {.fg = 15, .bg = 0, .text = Cp437(" │       O       │"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = " │       O       │"_cp437, .line_end = false},
                 {.fg = 12, .bg = 0, .text = NameRow(3)},
-                {.fg = 15, .bg = 0, .text = Cp437(" │       ║ ┌───┬─┴──┬──┐")},
-                {.fg = 15, .bg = 0, .text = Cp437(" │       ║ │   │    │  │"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = " │       ║ ┌───┬─┴──┬──┐"_cp437},
+                {.fg = 15, .bg = 0, .text = " │       ║ │   │    │  │"_cp437, .line_end = false},
                 {.fg = 14, .bg = 0, .text = "      QUALITY SOFTWARE AT SHAREWARE PRICES "},
-                {.fg = 15, .bg = 0, .text = Cp437(" └───────╨─┤   └────┘  │"), .line_end = false},
-                {.fg = 10, .bg = 0, .text = "      " + Repeat(36, kHorizontal)},
-                {.fg = 15, .bg = 0, .text = Cp437("           │           │")},
-                {.fg = 15, .bg = 0, .text = Cp437("           │"), .line_end = false},
-                {.fg = 1, .text = Cp437(" █████████"), .line_end = false},
-                {.fg = 15, .text = Cp437(" │"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = " └───────╨─┤   └────┘  │"_cp437, .line_end = false},
+                {.fg = 10, .bg = 0, .text = "      " + Repeat(36, glyph::kHorizontal)},
+                {.fg = 15, .bg = 0, .text = "           │           │"_cp437},
+                {.fg = 15, .bg = 0, .text = "           │"_cp437, .line_end = false},
+                {.fg = 1, .text = " █████████"_cp437, .line_end = false},
+                {.fg = 15, .text = " │"_cp437, .line_end = false},
                 {.fg = 11, .bg = 0, .text = "                PROUDLY PRESENTS"},
-                {.fg = 15, .bg = 0, .text = Cp437("           │"), .line_end = false},
-                {.fg = 1, .text = Cp437(" █████████"), .line_end = false},
-                {.fg = 15, .text = Cp437(" │")},
-                {.fg = 15, .bg = 0, .text = Cp437("           └───────────┘"), .line_end = false},
+                {.fg = 15, .bg = 0, .text = "           │"_cp437, .line_end = false},
+                {.fg = 1, .text = " █████████"_cp437, .line_end = false},
+                {.fg = 15, .text = " │"_cp437},
+                {.fg = 15, .bg = 0, .text = "           └───────────┘"_cp437, .line_end = false},
                 {.fg = 3, .bg = 0, .text = "             -=*(INCLUSION FORM)*=-"},
             });
   // Row 12: the rule, drawn one character at a time.
   con.SetColour(13, 0);
-  for (int i = 0; i < 79; ++i) con.Put(Char(kDoubleLine));
+  for (int i = 0; i < 79; ++i) con.Put(Char(glyph::kDoubleHorizontal));
   Draw(
       con,
       {
@@ -88,8 +84,8 @@ std::string ShowIntroduction(Console& con) {
           {.fg = 15, .text = " <F1O>", .line_end = false},
           {.fg = 14, .text = "_____TO CONTINUE PRESS", .line_end = false},
           {.fg = 15, .text = " <", .line_end = false},
-          {.fg = 15, .text = Char(kLeftTriangle), .line_end = false},
-          {.fg = 15, .text = Cp437("──┘>"), .line_end = false},
+          {.fg = 15, .text = Char(glyph::kLeftTriangle), .line_end = false},
+          {.fg = 15, .text = "──┘>"_cp437, .line_end = false},
           {.fg = 14, .text = Repeat(16, '_')},
       });
   // The answer is typed over the key bar.

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "console/keys.hh"
 #include "console/text_channel.hh"
-#include "orderform/glyph_text.hh"
 #include "orderform/listing_layout.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
@@ -31,8 +31,6 @@ constexpr std::array<Pair, 8> kPairs = {{
     {"The highest baud rate is: ", &OrderForm::baud_rate},
     {"The HD's capacity in MBs is: ", &OrderForm::disk_mb},
 }};
-
-constexpr unsigned char kLeftTriangle = 17;
 
 void ShowPair(Console& con, const Pair& pair, const OrderForm& form) {
   con.Put(pair.label);
@@ -67,8 +65,8 @@ void DrawKeyBar(Console& con) {
                 {.fg = 15, .bg = 1, .text = " <F1O>", .line_end = false},
                 {.fg = 14, .bg = 1, .text = "_____TO RE-START PRESS", .line_end = false},
                 {.fg = 15, .bg = 1, .text = " <", .line_end = false},
-                {.fg = 15, .bg = 1, .text = Char(kLeftTriangle), .line_end = false},
-                {.fg = 15, .bg = 1, .text = Cp437("──┘>"), .line_end = false},
+                {.fg = 15, .bg = 1, .text = Char(glyph::kLeftTriangle), .line_end = false},
+                {.fg = 15, .bg = 1, .text = "──┘>"_cp437, .line_end = false},
                 {.fg = 14, .bg = 1, .text = Repeat(16, '_')},
             });
 }

@@ -2,17 +2,18 @@
 
 #include "console/console.hh"
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "program/publisher.hh"
 #include "program/version.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr unsigned char kFullBlock = 219;
-constexpr unsigned char kUpperHalf = 223;
-constexpr unsigned char kLowerHalf = 220;
-constexpr unsigned char kWave = 247;
-constexpr unsigned char kBlank = 255;
+using glyph::kBlank;
+using glyph::kFullBlock;
+constexpr unsigned char kUpperHalf = glyph::kUpperHalfBlock;
+constexpr unsigned char kLowerHalf = glyph::kLowerHalfBlock;
+constexpr unsigned char kWave = glyph::kAlmostEqual;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "orderform/glyph_text.hh"
 #include "picture.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
@@ -70,15 +70,15 @@ std::vector<std::string> ShortAnswers() {
 
 Picture FramePicture() {
   Picture p(9, 0);
-  p.Text(1, 1, Cp437("╔") + std::string(29, '\xCD') + Cp437("╡"), 9, 0)
+  p.Text(1, 1, "╔"_cp437 + std::string(29, '\xCD') + "╡"_cp437, 9, 0)
       .Text(1, 32, " INCLUSION FORM", 12, 0)
-      .Text(1, 47, Cp437("  ╞") + std::string(29, '\xCD') + Cp437("╗"), 9, 0);
+      .Text(1, 47, "  ╞"_cp437 + std::string(29, '\xCD') + "╗"_cp437, 9, 0);
   for (int row = 2; row <= 22; ++row) {
-    p.Text(row, 1, Cp437("║"), 9, 0).Fill(row, 2, 78, 255, 9, 0).Text(row, 79, Cp437("║"), 9, 0);
+    p.Text(row, 1, "║"_cp437, 9, 0).Fill(row, 2, 78, 255, 9, 0).Text(row, 79, "║"_cp437, 9, 0);
   }
-  p.Text(23, 1, Cp437("╚═╡"), 9, 0)
+  p.Text(23, 1, "╚═╡"_cp437, 9, 0)
       .Text(23, 4, " ZEPHRA ENTERPRISES", 1, 0)
-      .Text(23, 23, Cp437(" ╞") + std::string(54, '\xCD') + Cp437("╝"), 9, 0);
+      .Text(23, 23, " ╞"_cp437 + std::string(54, '\xCD') + "╝"_cp437, 9, 0);
   return p;
 }
 

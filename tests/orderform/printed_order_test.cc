@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
+#include "console/glyphs.hh"
 #include "console/keys.hh"
 #include "host/posix_printer_port.hh"
-#include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
 #include "program/publisher.hh"
@@ -183,7 +183,7 @@ TEST(PrintOrder, TheScreenShowsTheAnswersAndTheKeyBar) {
       .Text(23, 35, "_____TO RE-START PRESS", 14, 1)
       .Text(23, 57, " <", 15, 1)
       .Fill(23, 59, 59, 17, 15, 1)
-      .Text(23, 60, Cp437("──┘>"), 15, 1)
+      .Text(23, 60, "──┘>"_cp437, 15, 1)
       .Text(23, 64, "________________", 14, 1)
       .Text(23, 5, "ab", 15, 0);
   const Screen& s = rig.con.screen();
