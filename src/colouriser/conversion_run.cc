@@ -9,16 +9,12 @@
 #include "console/draw_steps.hh"
 #include "console/glyphs.hh"
 #include "console/keys.hh"
+#include "console/statements.hh"
 #include "program/steps.hh"
 #include "shell/title_screen.hh"
 
 namespace dyelist {
 namespace {
-
-// The operations named in the error report when a file fails.
-constexpr int kStatementScanSource = 310;    // the pre-scan's open, reads and close
-constexpr int kStatementReopenSource = 340;  // the source opened again for reading
-constexpr int kStatementColourFile = 350;    // the colour file's creation and writes
 
 constexpr std::string_view kSourceName = "WC.ASC";
 constexpr std::string_view kTune = " mf mn l64 t255 c c# d d+ e f f# g g# a a- a# b- b";
@@ -72,7 +68,7 @@ std::int64_t CountSourceLines(Console& con) {
   Draw(con, {.fg = 14, .bg = 1, .row = 12, .col = 30, .text = "READING ASCii FILE"});
   int scanner_frame = 0;
   con.SetColour(15, 1);
-  InputFile& source = con.OpenForInput(kSourceName, kStatementScanSource);
+  InputFile& source = con.OpenForInput(kSourceName, statement::kScanSource);
   std::int64_t source_line_count = 0;
   std::string spare;  // lines are not used, and are not copied where the file can help it
   for (;;) {
@@ -148,8 +144,8 @@ Step StartConversion(Program& program, int item) {
   // Shown now: opening or writing the colour file may wait (a pipe whose reader is slow).
   con.Flush();
 
-  InputFile& source = con.OpenForInput(kSourceName, kStatementReopenSource);
-  TextChannel& colour_file = con.OpenForOutput(colour_file_name, kStatementColourFile);
+  InputFile& source = con.OpenForInput(kSourceName, statement::kReopenSource);
+  TextChannel& colour_file = con.OpenForOutput(colour_file_name, statement::kColourFile);
   const TransformResult result = TransformDirectory(
       source, colour_file, program.colours, program.listing_count, [&] { bar.ProgressStep(con); });
   // Start-up closes and completes both files.
