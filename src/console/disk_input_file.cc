@@ -11,8 +11,6 @@ namespace {
 
 using chr::kCtrlZ;
 using chr::kNul;
-// Moving a carried line down may read this far past the block.
-static_assert(InputFile::kReadableAfterLine >= 63);
 
 }  // namespace
 

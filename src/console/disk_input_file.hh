@@ -16,7 +16,7 @@ namespace dyelist {
 
 class DiskInputFile final : public InputFile, public OpenFile {
  public:
-  static constexpr std::size_t kBlockSize = 512;
+  static constexpr std::size_t kBlockSize = fast_path::kBlockSize;
 
   DiskInputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
                 const StopRequest& stop)
@@ -41,7 +41,7 @@ class DiskInputFile final : public InputFile, public OpenFile {
 
  private:
   // Room in front of the block for the start of a line carried over from the block before.
-  static constexpr std::size_t kCarryRoom = 512;
+  static constexpr std::size_t kCarryRoom = fast_path::kCarryRoom;
 
   // The next line when it ends with a CR in the buffer and a byte of the buffer follows its line
   // end (so that looking at that byte never reads the next block over the line); the line is
