@@ -12,6 +12,12 @@ namespace {
 
 using testing::TestRig;
 
+// The codes a PC keyboard reports, which the screens and the decoders are written against.
+static_assert(scan::kUp == 72 && scan::kDown == 80 && scan::kLeft == 75 && scan::kRight == 77);
+static_assert(scan::kF1 == 59 && scan::kF10 == 68 && scan::kF11 == 133 && scan::kF12 == 134);
+static_assert(pc_key::F(1).shift == 84 && pc_key::F(10).alt == 113 && pc_key::F(12).alt == 140);
+static_assert(scan::kCtrlLeft == 115 && scan::kCtrlHome == 119 && scan::kCtrlPageUp == 132);
+
 TEST(PollKey, OrdinaryAndExtendedKeys) {
   TestRig rig;
   rig.terminal.Type("a");
