@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <set>
@@ -264,21 +265,56 @@ TEST(FatalError, TooManyOpenFiles) {
 }
 
 TEST(FatalError, StopRequestUnwindsAndCompletesTheFiles) {
-  TestRig rig;
-  rig.dir.Write("WC.ASC", std::string(2000, 's'));
-  const std::optional<int> status = rig.Run([&rig](Program& p) {
-    InputFile& in = p.con.OpenForInput("WC.ASC", 9);
-    TextChannel& out = p.con.OpenForOutput("OUT.ANS", 10);
-    out.Put(std::string(700, 'o'));
-    rig.stop.reason = SIGTERM;
-    out.Put("short");                // no block to write: goes on
-    out.Put(std::string(700, 'p'));  // would fill a block: the run stops before it
-    in.ReadFileLine();
-  });
-  EXPECT_EQ(status, 128 + SIGTERM);
-  EXPECT_EQ(rig.dir.Read("OUT.ANS"), std::string(700, 'o') + "short");
-  EXPECT_EQ(rig.files.write_sizes, (std::vector<std::size_t>{512, 193}));
-  EXPECT_EQ(rig.files.open_handles, 0);
+  struct Case {
+    const char* name;
+    void (*write)(TestRig&, TextChannel&);
+    std::string file;
+    std::vector<std::size_t> write_sizes;
+  } cases[] = {
+      {"before a text that would fill a block",
+       [](TestRig& rig, TextChannel& out) {
+         out.Put(std::string(700, 'o'));
+         rig.stop.reason = SIGTERM;
+         out.Put("short");                // no block to write: goes on
+         out.Put(std::string(700, 'p'));  // would fill a block: the run stops before it
+       },
+       std::string(700, 'o') + "short",
+       {512, 193}},
+      {"before a line built in the block that it would fill",
+       [](TestRig& rig, TextChannel& out) {
+         out.Put(std::string(700, 'o'));
+         rig.stop.reason = SIGTERM;
+         out.Put("short");
+         char* const room = out.LineRoom(400);
+         ASSERT_NE(room, nullptr);
+         std::memset(room, 'p', 400);
+         out.PutLineInRoom(400);
+       },
+       std::string(700, 'o') + "short",
+       {512, 193}},
+      {"in a write that a signal interrupts",
+       [](TestRig& rig, TextChannel& out) {
+         rig.files.write = {.at_call = 1, .error = EINTR};
+         rig.files.during_write_fault = [&rig] { rig.stop.reason = SIGTERM; };
+         out.PutLine(std::string(510, 'o'));  // fills the block: it goes out, and is interrupted
+         out.Put("more");
+       },
+       std::string(510, 'o') + "\r\n",
+       {512, 512}},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    rig.dir.Write("WC.ASC", std::string(2000, 's'));
+    const std::optional<int> status = rig.Run([&rig, &c](Program& p) {
+      InputFile& in = p.con.OpenForInput("WC.ASC", 9);
+      c.write(rig, p.con.OpenForOutput("OUT.ANS", 10));
+      in.ReadFileLine();
+    });
+    EXPECT_EQ(status, 128 + SIGTERM) << c.name;
+    EXPECT_EQ(rig.dir.Read("OUT.ANS"), c.file) << c.name;
+    EXPECT_EQ(rig.files.write_sizes, c.write_sizes) << c.name;
+    EXPECT_EQ(rig.files.open_handles, 0) << c.name;
+  }
 }
 
 TEST(ErrorReport, TextAndLayoutOnTheScreen) {
