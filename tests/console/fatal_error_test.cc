@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -373,26 +374,31 @@ TEST(ErrorReport, AddressIsStableAndDistinct) {
 }
 
 TEST(DeviceErrors, TableMessages) {
+  // Each row of the table, and the uses that give one error number different messages.
   struct Case {
     int error;
     DeviceUse use;
-    const char* message;
+    std::string_view message;
   } cases[] = {
       {ENOENT, DeviceUse::kOpenInput, "File not found"},
       {ENOENT, DeviceUse::kOpenOutput, "Path not found"},
       {ENOTDIR, DeviceUse::kOpenInput, "Path not found"},
+      {ELOOP, DeviceUse::kOpenOutput, "Path not found"},
       {EACCES, DeviceUse::kOpenOutput, "Path/File access error"},
       {EPERM, DeviceUse::kDiskTransfer, "Path/File access error"},
       {EISDIR, DeviceUse::kOpenOutput, "Path/File access error"},
       {ENAMETOOLONG, DeviceUse::kOpenInput, "Bad file name"},
       {EINVAL, DeviceUse::kOpenOutput, "Bad file name"},
+      {EILSEQ, DeviceUse::kOpenOutput, "Bad file name"},
       {EMFILE, DeviceUse::kOpenInput, "Too many files"},
       {ENFILE, DeviceUse::kOpenOutput, "Too many files"},
       {ENOSPC, DeviceUse::kDiskTransfer, "Disk full"},
       {ENOSPC, DeviceUse::kOpenOutput, "Disk full"},
       {EDQUOT, DeviceUse::kDiskTransfer, "Disk full"},
+      {EFBIG, DeviceUse::kDiskTransfer, "Disk full"},
       {EROFS, DeviceUse::kOpenOutput, "Permission denied"},
       {ETXTBSY, DeviceUse::kOpenOutput, "Permission denied"},
+      {EBUSY, DeviceUse::kOpenOutput, "Permission denied"},
       {EWOULDBLOCK, DeviceUse::kDiskTransfer, "Permission denied"},
       {ENOMEDIUM, DeviceUse::kOpenInput, "Disk not ready"},
       {EMEDIUMTYPE, DeviceUse::kDiskTransfer, "Disk-media error"},
@@ -401,14 +407,29 @@ TEST(DeviceErrors, TableMessages) {
       {EPROTO, DeviceUse::kDiskTransfer, "Device I/O error"},
       {EPROTO, DeviceUse::kOpenOutput, "Path/File access error"},
       {ENOENT, DeviceUse::kPrinter, "Device unavailable"},
+      {ENXIO, DeviceUse::kPrinter, "Device unavailable"},
       {ENODEV, DeviceUse::kPrinter, "Device unavailable"},
+      {ENOTDIR, DeviceUse::kPrinter, "Device unavailable"},
+      {EISDIR, DeviceUse::kPrinter, "Device unavailable"},
       {ETIMEDOUT, DeviceUse::kPrinter, "Device timeout"},
       {ENOSPC, DeviceUse::kPrinter, "Out of paper"},
       {EIO, DeviceUse::kPrinter, "Device fault"},
+      {EACCES, DeviceUse::kPrinter, "Permission denied"},
+      {EPERM, DeviceUse::kPrinter, "Permission denied"},
+      {EBUSY, DeviceUse::kPrinter, "Permission denied"},
       {EPROTO, DeviceUse::kPrinter, "Device I/O error"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DeviceErrorMessage(c.error, c.use), c.message) << c.error;
+  }
+  // A row added to the table gets its case here too.
+  for (const DeviceErrorRow& row : DeviceErrorTable()) {
+    EXPECT_TRUE(std::ranges::any_of(cases,
+                                    [&](const Case& c) {
+                                      return c.error == row.error &&
+                                             (row.uses & static_cast<unsigned>(c.use)) != 0;
+                                    }))
+        << "no case for error " << row.error << ", " << row.message;
   }
 }
 
