@@ -193,7 +193,7 @@ TEST(Stop, SignalsEndTheRunAndRestoreTheTerminal) {
 }
 
 TEST(Stop, CrashSignalsRestoreTheTerminalAndDie) {
-  for (int signo : {SIGABRT, SIGILL}) {
+  for (int signo : {SIGSEGV, SIGABRT, SIGILL}) {
     SCOPED_TRACE(signo);
     PtySession s;
     ASSERT_TRUE(WaitForMenu(s));
