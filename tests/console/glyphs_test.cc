@@ -6,9 +6,35 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace dyelist {
 namespace {
+
+// Every glyph that is not ASCII, written out here rather than taken from the program's table,
+// whose wrong glyph a screen test would draw as faithfully as a right one.
+constexpr GlyphText kEveryGlyph =
+    "☺☻♥♦♣♠•◘○◙♂♀♪♫☼"   // 1-15
+    "►◄↕‼¶§▬↨↑↓→←∟↔▲▼"  // 16-31
+    "⌂"                 // 127
+    "ÇüéâäàåçêëèïîìÄÅ"  // 128-143
+    "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"  // 144-159
+    "áíóúñÑªº¿⌐¬½¼¡«»"  // 160-175
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"  // 176-191
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧"  // 192-207
+    "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"  // 208-223
+    "αßΓπΣσµτΦΘΩδ∞φε∩"  // 224-239
+    "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"   // 240-254
+    "\u00A0"_cp437;     // 255, the no-break space
+constexpr bool IsEveryCodeButAscii(std::string_view codes) {
+  std::size_t at = 0;
+  for (int code = 1; code < 256; ++code) {
+    if (code >= 32 && code <= 126) continue;
+    if (at == codes.size() || static_cast<unsigned char>(codes[at++]) != code) return false;
+  }
+  return at == codes.size();
+}
+static_assert(IsEveryCodeButAscii(kEveryGlyph));
 
 static_assert("abc 123"_cp437 == "abc 123");
 static_assert("┌─┐│└┘"_cp437 == "\xDA\xC4\xBF\xB3\xC0\xD9");
@@ -24,17 +50,6 @@ static_assert(glyph::kFullBlock == 219 && glyph::kUpperHalfBlock == 223 &&
 static_assert(glyph::kDoubleHorizontal == 205 && glyph::kHorizontal == 196 &&
               glyph::kVertical == 179);
 static_assert(glyph::kLeftTriangle == 17 && glyph::kAlmostEqual == 247 && glyph::kBlank == 255);
-
-// Every glyph of codes 1-255 but the ASCII ones converts back to its own code.
-template <std::size_t... kCodes>
-constexpr bool EveryGlyphRoundTrips(std::index_sequence<kCodes...>) {
-  return ((kCodes + 1 < 32 || kCodes + 1 >= 127
-               ? glyph_detail::CodeOf(Cp437ToUnicode(static_cast<std::uint8_t>(kCodes + 1))) ==
-                     kCodes + 1
-               : true) &&
-          ...);
-}
-static_assert(EveryGlyphRoundTrips(std::make_index_sequence<255>()));
 
 TEST(GlyphText, JoinsOtherTextsAsAString) {
   const std::string joined = "╔"_cp437 + std::string(2, '\xCD') + "╗"_cp437;
