@@ -12,6 +12,7 @@
 #include "console/byte_scan.hh"
 #include "console/cp437.hh"
 #include "console/output_file.hh"
+#include "console/glyphs.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
 
@@ -36,7 +37,7 @@ struct GlyphHtml {
 static_assert(sizeof(GlyphHtml) == 8);
 
 bool IsBlank(std::uint8_t code) {
-  return Cp437ToUnicode(code) == U' ' || code == 255;
+  return Cp437ToUnicode(code) == U' ' || code == glyph::kBlank;
 }
 
 // The tables are made when a page is first written, not in every run of the program.

@@ -15,7 +15,7 @@
 #include "colouriser/html_page.hh"
 #include "colouriser/utf8_channel.hh"
 #include "console/files.hh"
-#include "directory_generator.hh"
+#include "support/directory_generator.hh"
 #include "memory_files.hh"
 #include "sample_directory.hh"
 #include "support/fake_files.hh"
@@ -125,7 +125,7 @@ std::string OddGeneratedDirectory(unsigned seed) {
     for (std::size_t i = 0; i < size; ++i) line += alphabet[random() % alphabet.size()];
     return line;
   };
-  bench::GenerateDirectory(
+  testing::GenerateDirectory(
       2000 + random() % 20000,
       [&](const std::string& line) {
         const auto odd = random() % 40;
