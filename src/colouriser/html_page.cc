@@ -11,8 +11,8 @@
 #include "colouriser/directory_transform.hh"
 #include "console/byte_scan.hh"
 #include "console/cp437.hh"
-#include "console/output_file.hh"
 #include "console/glyphs.hh"
+#include "console/output_file.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
 

@@ -15,9 +15,9 @@
 #include "colouriser/html_page.hh"
 #include "colouriser/utf8_channel.hh"
 #include "console/files.hh"
-#include "support/directory_generator.hh"
 #include "memory_files.hh"
 #include "sample_directory.hh"
+#include "support/directory_generator.hh"
 #include "support/fake_files.hh"
 #include "support/plain_lines.hh"
 
