@@ -147,14 +147,21 @@ std::size_t AnsiTerminal::Glyphs(std::string_view run, bool any_code) {
     while (n < room && bytes[n] >= ' ') ++n;
   }
   const auto at = static_cast<std::size_t>(column_);
-  // Whole moves where the run has the bytes: the row has room for them after its last cell.
-  if (n <= 16 && run.size() >= 16) {
-    std::memcpy(codes_.data() + at, run.data(), 16);
+  if (at + n >= static_cast<std::size_t>(length_)) {
+    // The run ends the row: whole moves, which the room after the row's last cell takes, where
+    // the run has the bytes.
+    if (n <= 16 && run.size() >= 16) {
+      std::memcpy(codes_.data() + at, run.data(), 16);
+    } else {
+      std::memcpy(codes_.data() + at, run.data(), n);
+    }
+    for (std::size_t done = 0; done < n; done += pens_.size()) {
+      std::memcpy(colours_.data() + at + done, pens_.data(), sizeof pens_);
+    }
   } else {
+    // Over a part of the row (after a return or a backspace): the cells after it stay.
     std::memcpy(codes_.data() + at, run.data(), n);
-  }
-  for (std::size_t done = 0; done < n; done += pens_.size()) {
-    std::memcpy(colours_.data() + at + done, pens_.data(), sizeof pens_);
+    std::fill_n(colours_.data() + at, n, pens_[0]);
   }
   column_ += static_cast<int>(n);
   length_ = std::max(length_, column_);
