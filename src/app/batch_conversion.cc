@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -53,15 +53,15 @@ std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& ou
 
 // What a failure's message alone does not say: why it came, where the output's kind makes
 // that plain, and what became of the output. `committing`: the new file was being put in place.
-std::string Detail(const ReplacingFileSystem& outputs, const std::string& output,
-                   bool committing) {
+std::string Detail(const ReplacingFileSystem& outputs, const std::string& output, bool committing) {
   const std::string name = Shown(output);
   if (committing) {
     switch (outputs.CommitLeft()) {
       case ReplaceLeft::kNotOnDisk:
         return ": " + name + " has been replaced, but the new file may not be on the disk yet";
       case ReplaceLeft::kPartOfNewFile:
-        return ": " + name + " holds only the start of the new file, which was being copied into it";
+        return ": " + name +
+               " holds only the start of the new file, which was being copied into it";
       case ReplaceLeft::kOldFile:
         return "; " + name + " is left as it was";
     }

@@ -47,9 +47,9 @@ struct ReplacementResult {
 
 // What a failed replacement left under the target's name.
 enum class ReplaceLeft {
-  kOldFile,       // the old file, as it was
-  kNotOnDisk,     // the new file, complete, but perhaps not on the disk yet
-  kPartOfNewFile, // the old file emptied and only part of the new one written into it
+  kOldFile,        // the old file, as it was
+  kNotOnDisk,      // the new file, complete, but perhaps not on the disk yet
+  kPartOfNewFile,  // the old file emptied and only part of the new one written into it
 };
 
 struct ReplaceResult {

@@ -87,9 +87,12 @@ std::string RandomPart() {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::array<unsigned char, kRandomLength> bytes{};
-  if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
-    const auto seed = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock());
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+  if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) !=
+      static_cast<ssize_t>(bytes.size())) {
+    const auto seed =
+        static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
   }
   std::string part;
   for (const unsigned char b : bytes) part += kLetters[b % kLetters.size()];
@@ -104,7 +107,8 @@ std::string TemporaryPrefix(const std::string& folder, const std::string& name) 
   const std::size_t fixed = 1 + kTemporaryMark.size() + kRandomLength;
   const std::size_t room = static_cast<std::size_t>(name_max) > fixed ? name_max - fixed : 0;
   std::size_t keep = std::min(name.size(), room);
-  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+  while (keep > 0 && keep < name.size() &&
+         (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
     --keep;
   }
   return "." + name.substr(0, keep) + std::string(kTemporaryMark);
@@ -244,11 +248,13 @@ Resolved Resolve(const std::string& name) {
 
 // Makes a new file in `folder`: without a name where the file system allows, else under a
 // hidden name of `prefix`, kept for the signals' handler and locked while it lives.
-int MakeNewFile(const std::string& folder, const std::string& prefix, mode_t mode,
+int MakeNewFile(const std::string& folder, const std::string& prefix, mode_t mode, bool named,
                 std::string& name, int& kept) {
   name.clear();
   kept = -1;
-  int fd = OpenRetrying(AT_FDCWD, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  int fd = -1;
+  errno = EOPNOTSUPP;
+  if (!named) fd = OpenRetrying(AT_FDCWD, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   if (fd < 0) {
     ClearStaleNames(folder, prefix);
@@ -411,14 +417,14 @@ ReplacementResult PosixFileSystem::CreateReplacement(const std::string& path) {
   // An existing file's new one is private until it has the old one's attributes; a new file
   // gets what the umask or the folder's default access control list gives.
   const mode_t mode = r.exists ? 0600 : kCreateMode;
-  int fd = MakeNewFile(file.folder, file.prefix, mode, file.temporary, file.kept);
+  int fd = MakeNewFile(file.folder, file.prefix, mode, name_new_files_, file.temporary, file.kept);
   if (fd < 0 && r.exists && !r.magic && (errno == EACCES || errno == EPERM)) {
     // A file that may be written in a folder that may not: written in place, from a new file
     // made elsewhere.
     file.folder = TemporaryFolder();
     file.prefix = TemporaryPrefix(file.folder, LastPartOf(r.target));
     result.way = ReplaceWay::kInPlace;
-    fd = MakeNewFile(file.folder, file.prefix, mode, file.temporary, file.kept);
+    fd = MakeNewFile(file.folder, file.prefix, mode, name_new_files_, file.temporary, file.kept);
   }
   if (fd < 0) {
     result.error = errno;
@@ -471,7 +477,8 @@ int PosixFileSystem::WriteOut(FileHandle handle) {
 ReplaceResult PosixFileSystem::Replace(FileHandle handle) {
   NewFile* file = FindNewFile(handle);
   if (file == nullptr) return {EBADF, ReplaceLeft::kOldFile};
-  const ReplaceResult result = file->way == ReplaceWay::kRename ? RenameOver(*file) : CopyInto(*file);
+  const ReplaceResult result =
+      file->way == ReplaceWay::kRename ? RenameOver(*file) : CopyInto(*file);
   Forget(handle);
   return result;
 }

@@ -39,6 +39,9 @@ class PosixFileSystem : public FileSystem {
   // (the new file is then made where the system keeps temporary files), it is copied into
   // `path` in place. A dangling symbolic link stays, and the file it names is made.
   ReplacementResult CreateReplacement(const std::string& path) override;
+  // New files get their hidden names from the start, as on a file system without O_TMPFILE:
+  // for tests of that way.
+  void NameNewFiles() { name_new_files_ = true; }
   int WriteOut(FileHandle handle) override;
   ReplaceResult Replace(FileHandle handle) override;
   void Discard(FileHandle handle) override;
@@ -66,6 +69,7 @@ class PosixFileSystem : public FileSystem {
   ReplaceResult CopyInto(NewFile& file);
 
   std::vector<NewFile> new_files_;
+  bool name_new_files_ = false;
   int base_;               // a directory handle, or AT_FDCWD
   std::string base_path_;  // its name; empty for the current directory
 };

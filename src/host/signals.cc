@@ -34,9 +34,9 @@ std::size_t g_hand_back_size = 0;
 // Every signal whose default ends the process, other than the crashes below, SIGPIPE and
 // SIGXFSZ: each asks the run to stop, so that it completes its files and gives the terminal back
 // before it dies of that signal.
-constexpr std::array<int, 13> kNamedStopSignals = {
-    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR};
+constexpr std::array<int, 13> kNamedStopSignals = {SIGINT,  SIGTERM,   SIGHUP,    SIGQUIT, SIGUSR1,
+                                                   SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
+                                                   SIGPOLL, SIGSTKFLT, SIGPWR};
 // Faults and the signals that stand for them: the terminal is given back, the hidden new
 // files are removed, and the process dies at once.
 constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,

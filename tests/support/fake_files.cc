@@ -70,6 +70,10 @@ ReplaceResult FaultyFileSystem::Replace(FileHandle handle) {
   replacement_calls.push_back("replace " + std::to_string(handle));
   --open_handles;
   int error = Hits(replace, replaces_) ? replace.error : After(replace, replaces_);
+  if (error != 0 && replace_left != ReplaceLeft::kOldFile) {
+    real_.Replace(handle);
+    return {error, replace_left};
+  }
   if (error != 0) {
     // Refused before anything changed: the new file is given up, as the real one would be.
     real_.Discard(handle);

@@ -30,6 +30,10 @@ class FaultyFileSystem : public FileSystem {
   };
 
   Fault open_for_reading, open_for_writing, read, write, close, sync, write_out, replace;
+  // What a failing Replace left: anything but the old file makes the real one happen first.
+  ReplaceLeft replace_left = ReplaceLeft::kOldFile;
+
+  PosixFileSystem& real() { return real_; }
 
   // The sizes of every read asked for and every write made, in order.
   std::vector<std::size_t> read_sizes, write_sizes;
