@@ -60,7 +60,8 @@ class OutputFile final : public TextChannel, public OpenFile {
  private:
   // Writes out the first `count` bytes pending, a block or the last part of one. Bytes the
   // system has taken leave the buffer at once, so that whatever interrupts the transfer, no byte
-  // is written twice or lost from it. EINTR when a stop request interrupted it.
+  // is written twice or lost from it. EINTR when a stop request interrupted it and it could not
+  // be finished.
   int WriteBlock(std::size_t count);
   // Writes out the full block while the run goes on: a stop request that interrupts it ends the
   // run, any other failure too.
@@ -72,6 +73,8 @@ class OutputFile final : public TextChannel, public OpenFile {
   // the count needless.
   void CountPending() const;
 
+  // How often a block that a stop interrupted is tried again.
+  static constexpr int kStoppedTries = 3;
   // Bytes after the room that moving the rest down after a block may read.
   static constexpr std::size_t kMoveSlack = 64;
   // The block being filled, and after it the room for the rest of a line built in place. Less
