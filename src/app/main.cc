@@ -8,8 +8,6 @@
 #include <new>
 
 #include "app/command_line.hh"
-#include "app/program.hh"
-#include "app/steps.hh"
 #include "console/console.hh"
 #include "console/program_exit.hh"
 #include "host/colour_mode.hh"
@@ -19,6 +17,8 @@
 #include "host/sound_device.hh"
 #include "host/stop_signal.hh"
 #include "host/terminal_ui.hh"
+#include "program/program.hh"
+#include "program/steps.hh"
 
 namespace {
 

@@ -30,6 +30,8 @@ void OutputFile::WriteAcrossBlocks(std::string_view text) {
       counted_ = 0;
     }
   }
+  // A stop that interrupted one of the blocks is acted on now that the text is whole.
+  if (interrupted_by_stop_) stop().ThrowIfRequested();
 }
 
 void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
@@ -42,6 +44,7 @@ void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
   while (fill_ >= kBlockSize) WriteFullBlock();
   column_ = 1;
   counted_ = fill_;
+  if (interrupted_by_stop_) stop().ThrowIfRequested();
 }
 
 void OutputFile::LineEnd() {
@@ -91,7 +94,10 @@ int OutputFile::WriteBlock(std::size_t count) {
     if (put.error == EINTR) {
       // A signal on the way is no failure, but one that asks the run to end must end a write
       // that a reader never takes (a pipe nobody reads) instead of retrying it for ever.
-      if (stop().Requested() && ++stopped_tries > kStoppedTries) return EINTR;
+      if (stop().Requested()) {
+        interrupted_by_stop_ = true;
+        if (++stopped_tries > kStoppedTries) return EINTR;
+      }
       continue;
     }
     if (put.error != 0) return stopped_tries > 0 ? EINTR : put.error;

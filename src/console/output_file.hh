@@ -81,6 +81,7 @@ class OutputFile final : public TextChannel, public OpenFile {
   // than a block is pending between calls.
   std::array<std::uint8_t, kBlockSize + kLineRoom + kMoveSlack> buffer_{};
   std::size_t fill_ = 0;
+  bool interrupted_by_stop_ = false;  // a stop request interrupted a block's write
   mutable int column_ = 1;  // the running column after buffer_[0, counted_)
   mutable std::size_t counted_ = 0;
 };

@@ -3,6 +3,7 @@
 // that can be put on any call, and a printer port that captures what it is sent.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class FaultyFileSystem : public FileSystem {
   Fault open_for_reading, open_for_writing, read, write, close, sync, write_out, replace;
   // What a failing Replace left: anything but the old file makes the real one happen first.
   ReplaceLeft replace_left = ReplaceLeft::kOldFile;
+  // Called as the write fault comes, before its error is returned: what a signal that
+  // interrupts the write does meanwhile (asks for the stop, say).
+  std::function<void()> during_write_fault;
 
   PosixFileSystem& real() { return real_; }
 
