@@ -111,7 +111,10 @@ std::string TemporaryPrefix(const std::string& folder, const std::string& name) 
          (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
     --keep;
   }
-  return "." + name.substr(0, keep) + std::string(kTemporaryMark);
+  std::string prefix = ".";
+  prefix.append(name, 0, keep);
+  prefix += kTemporaryMark;
+  return prefix;
 }
 
 // Removes hidden names of `prefix` in `folder` that runs which have gone left (killed, or the
