@@ -61,7 +61,7 @@ TEST(OrderFormRun, TheScreenIsDrawnAgainAfterASpoolerWroteOnTheTerminal) {
   ASSERT_TRUE(FillInAndPreview(s, ExampleForm()));
   s.Write("y\r");
   ASSERT_TRUE(WaitForText(s, 23, "TO RE-START PRESS"));
-  s.Write(kF10);
+  s.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
   s.Pump(200);
   EXPECT_FALSE(s.screen().Contains("SPOOLER WAS HERE")) << s.screen().Dump();

@@ -256,7 +256,7 @@ const std::vector<WayOut>& WaysOut() {
       {"SigsysAtTheMenu",              DiedOf(SIGSYS),  kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Send(SIGSYS)}})},
       {"SigxfszAtTheMenuIsIgnored",    kExit0,          kHandedBack, kNoFile, Source::kSample,
-       Then({menu, {Send(SIGXFSZ), Hold(300), Type(kF10)}})},
+       Then({menu, {Send(SIGXFSZ), Hold(300), Type(testing::XtermBytes("<f10>"))}})},
       {"PastTheSizeLimitIsAFailedWrite", kExit1,        kHandedBack, kNoFile, Source::kLarge,
        Then({StartAnsiConversion("LARGE.ANS"),
              {Await("Disk full in line 350 of module DYELIST!",
