@@ -5,7 +5,12 @@
 namespace dyelist {
 
 ReplacingFileSystem::~ReplacingFileSystem() {
+  Discard();
+}
+
+void ReplacingFileSystem::Discard() {
   for (const Pending& p : pending_) real_.Remove(p.temporary);
+  pending_.clear();
 }
 
 bool ReplacingFileSystem::IsStandardOutput(const FileIdentity& identity) {
@@ -20,12 +25,12 @@ bool ReplacingFileSystem::IsStandardOutput(const FileIdentity& identity) {
 
 int ReplacingFileSystem::Lookup(const std::string& path, FileIdentity& identity) {
   // "-" names no file of the file system; what it stands for is found when it is opened.
-  if (path == kStandardOutputName) return ENOENT;
+  if (dash_is_standard_output_ && path == kStandardOutputName) return ENOENT;
   return real_.Lookup(path, identity);
 }
 
 OpenResult ReplacingFileSystem::OpenForWriting(const std::string& path) {
-  if (path == kStandardOutputName) {
+  if (dash_is_standard_output_ && path == kStandardOutputName) {
     const OpenResult out = real_.OpenStandardOutput();
     if (out.error == 0) {
       wrote_to_standard_output_ = true;

@@ -17,7 +17,12 @@ inline constexpr std::string_view kStandardOutputName = "-";
 
 class ReplacingFileSystem : public FileSystem {
  public:
-  explicit ReplacingFileSystem(FileSystem& real) : real_(real) {}
+  // Whether "-" stands for standard output (the command line's) or is a name like any other (a
+  // name typed in the full-screen program, whose standard output is the screen).
+  enum class Dash { kStandardOutput, kFileName };
+
+  explicit ReplacingFileSystem(FileSystem& real, Dash dash = Dash::kStandardOutput)
+      : real_(real), dash_is_standard_output_(dash == Dash::kStandardOutput) {}
   // Removes every new file that has not taken its place.
   ~ReplacingFileSystem() override;
   ReplacingFileSystem(const ReplacingFileSystem&) = delete;
@@ -26,6 +31,11 @@ class ReplacingFileSystem : public FileSystem {
   // Puts every new file, closed by now, in place of its name, written out to the disk. 0 or the
   // first error; the new files left are removed.
   int Commit();
+  // Removes every new file that has not taken its place yet.
+  void Discard();
+
+  int CommitOutputs() override { return Commit(); }
+  void DiscardOutputs() override { Discard(); }
 
   // Whether an output went to standard output (by "-" or by the name of its file).
   bool WroteToStandardOutput() const { return wrote_to_standard_output_; }
@@ -61,6 +71,7 @@ class ReplacingFileSystem : public FileSystem {
   std::vector<Pending> pending_;
   std::vector<FileHandle> untruncated_;  // handles whose content must stay: new files, stdout
   bool wrote_to_standard_output_ = false;
+  bool dash_is_standard_output_;
 };
 
 }  // namespace dyelist

@@ -149,8 +149,11 @@ Step StartConversion(Program& program, int item) {
   TextChannel& colour_file = con.OpenForOutput(colour_file_name, kStatementColourFile);
   const TransformResult result = TransformDirectory(
       source, colour_file, program.colours, program.listing_count, [&] { bar.ProgressStep(con); });
-  // Start-up closes and completes both files.
+  // Without a title line the run has not done its work: start-up closes both files, and a
+  // colour file that waits beside its name is dropped.
   if (result == TransformResult::kNoTitleLine) return Step::To(StartUp);
+  // The screen says the work is done: the colour file is complete and in its place by then.
+  con.CompleteAllFiles(kStatementColourFile);
   ShowCompletion(con, program.listing_count);
   return Step::To(StartUp);
 }

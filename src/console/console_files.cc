@@ -29,6 +29,10 @@ void Console::CloseAllFiles() {
   files_.CloseAllFiles();
 }
 
+void Console::CompleteAllFiles(int statement) {
+  files_.CompleteAllFiles(statement);
+}
+
 void Console::ResetFiles() {
   files_.ResetFiles();
 }
@@ -46,7 +50,7 @@ void Console::WriteErrorReport(const DeviceError& error) {
 int Console::ReportFatalError(const DeviceError& error) {
   WriteErrorReport(error);
   try {
-    files_.CloseAllFiles();
+    files_.AbandonAllFiles();
   } catch (const DeviceError& closing) {
     // Every file is closed by now, whatever failed; the failure is shown too, once.
     WriteErrorReport(closing);

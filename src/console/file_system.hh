@@ -90,6 +90,12 @@ class FileSystem {
 
   // Removes a file. 0 or an error.
   virtual int Remove(const std::string&) { return ENOTSUP; }
+
+  // Where outputs are written beside their names until they succeed: puts every output closed
+  // by now in place of its name (0 or the first error), or removes them all. A file system
+  // that writes in place has nothing to do.
+  virtual int CommitOutputs() { return 0; }
+  virtual void DiscardOutputs() {}
 };
 
 }  // namespace dyelist

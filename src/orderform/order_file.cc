@@ -31,7 +31,7 @@ Step WriteOrderFile(Program& program, int) {
   file.PutLine(rule);
   file.PutLine(" ");
   file.PutLine(" ***END***");
-  con.CloseAllFiles();
+  con.CompleteAllFiles(kOpenOrderFile);
   return Step::To(ShowThankYou);
 }
 
