@@ -134,7 +134,7 @@ Step StartConversion(Program& program, int item) {
   ClearWorkArea(con);
 
   const std::string colour_file_name = AskColourFileName(con, program.colours.output_mode);
-  if (colour_file_name == kQuitMarker) return Step::To(ShowQuitScreen);
+  if (IsQuitItem(colour_file_name)) return Step::To(ShowQuitScreen);
   ClearWorkArea(con);
 
   ProgressBar bar(CountSourceLines(con));

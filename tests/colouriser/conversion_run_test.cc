@@ -182,10 +182,12 @@ TEST(ConversionRun, NamePromptOfEachFlavour) {
 }
 
 TEST(ConversionRun, QuitMarkerAtThePromptEndsThroughTheQuitScreen) {
-  for (int item : {1, 2}) {
+  // F10 alone, and F10 after a name was typed: the item ends with F10's text either way.
+  for (const auto& [item, typed] : {std::pair{1, ""}, std::pair{2, ""}, std::pair{1, "AB"}}) {
     TestRig rig;
     rig.dir.Write("WC.ASC", Joined(kSample));
     ChooseItem(rig, item);
+    rig.terminal.Type(typed);
     rig.terminal.PressExtended(scan::kF10);
     EXPECT_EQ(rig.Run(Step::To(StartUp)), 0);
     const Screen& s = rig.con.screen();

@@ -195,7 +195,10 @@ TEST(EnterForm, AnswersAreTakenAsTyped) {
        {Key::Char(' '), Key::Char('"'), Key::Char('A'), Key::Char(','), Key::Char(' '),
         Key::Char('B'), Key::Char('"'), Key::Char(' ')},
        " \"A, B\" "},
-      {"F10 means nothing here", {Key::Extended(scan::kF10)}, kQuitMarker},
+      // F10 does not quit here: it ends the answer as Enter does, without its marker.
+      {"F10", {Key::Extended(scan::kF10)}, ""},
+      {"F10 after text", {Key::Char('N'), Key::Char('A'), Key::Extended(scan::kF10)}, "NA"},
+      {"the marker inside text", {Key::Char(247), Key::Char('x'), Key::Char('\r')}, "\xF7x"},
       {"empty", {Key::Char('\r')}, ""},
   };
   for (const Case& c : cases) {

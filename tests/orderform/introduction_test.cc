@@ -138,7 +138,9 @@ TEST(StartOrderForm, OnlyF10AloneAtTheIntroductionDeclines) {
       {"typed quit marker", {Key::Char(247), Key::Char('\r')}, true},
       {"Enter", {Key::Char('\r')}, false},
       {"text", {Key::Char('g'), Key::Char('o'), Key::Char('\r')}, false},
-      {"text with the marker", {Key::Char('a'), Key::Extended(scan::kF10)}, false},
+      // F10 types its text after what was typed: the item ends with the marker.
+      {"F10 after text", {Key::Char('a'), Key::Char('b'), Key::Extended(scan::kF10)}, true},
+      {"the marker inside text", {Key::Char(247), Key::Char('x'), Key::Char('\r')}, false},
   };
   for (const Case& c : cases) {
     TestRig rig;

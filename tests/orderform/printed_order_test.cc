@@ -209,6 +209,7 @@ TEST(PrintOrder, RestartAsksEverythingAgainAndPrintsASecondLetter) {
   TypeFirstPass(rig.terminal, ExampleForm());
   rig.terminal.Type("again\r");  // anything but F10 restarts
   TypeAnotherPass(rig.terminal, second);
+  rig.terminal.Type("no");  // F10 after typed text quits as well
   rig.terminal.PressExtended(scan::kF10);
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   EXPECT_EQ(rig.printer.bytes,
