@@ -188,8 +188,10 @@ void TerminalUi::DiscardInput() {
 void TerminalUi::ReadInput() {
   std::string bytes;
   if (tty_.Read(bytes) == Tty::ReadResult::kGone) EndForLostTerminal();
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (now - last_byte_ >= std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs)) decoder_.Gap();
   decoder_.Feed(bytes);
-  last_byte_ = SteadyClock::now();
+  last_byte_ = now;
 }
 
 bool TerminalUi::EscDue(SteadyClock::time_point now) const {
