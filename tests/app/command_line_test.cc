@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/steps.hh"
 #include "batch_rig.hh"
 #include "colouriser/sample_directory.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
@@ -78,8 +78,14 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
       {{"--help=yes"}, 2, "", "dyelist: unknown argument '--help=yes'\nusage: dyelist"},
       {{"--ansi", "A", "--", "B"}, 2, "", "dyelist: unknown argument 'B'\nusage: dyelist"},
       {{"--", "--ansi", "A"}, 2, "", "dyelist: unknown argument '--ansi'\nusage: dyelist"},
-      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
-      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
+      {{"--source", "S"},
+       2,
+       "",
+       "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
+      {{"--ansi", "A", "--wildcat", "B"},
+       2,
+       "",
+       "dyelist: give one of --ansi, --wildcat and --html"},
       {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
       {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
   };
