@@ -119,6 +119,7 @@ void TerminalUi::AskForScreenSize() {
   // xterm's window operation; a terminal that does not know it, or may not, ignores it. The
   // answer, if any, is a resize like any other.
   tty_.Write(ResizeRequest(*size_asked_));
+  signals_.SetSizeBack(ResizeRequest(*size_found_));
 }
 
 void TerminalUi::AppendSizeBack(std::string& out) const {
@@ -149,6 +150,7 @@ void TerminalUi::Leave() {
     renderer_.AppendHandBack(out);
   }
   AppendSizeBack(out);
+  signals_.SetSizeBack({});
   std::optional<StallTicker> ticker;
   Tty::TimePoint until{};
   if (StopSignal() != 0) {
@@ -285,6 +287,8 @@ bool TerminalUi::EscDue(SteadyClock::time_point now) const {
 void TerminalUi::HandleSignals() {
   const SignalHandlers::Events events = signals_.Take();
   if (!events.resized && !events.continued) return;
+  // A suspension gave the terminal its own size back: it is asked again.
+  if (events.continued && size_asked_) tty_.Write(ResizeRequest(*size_asked_));
   // After a resize or a suspension the terminal's content is anybody's guess: paint it all.
   CheckSize();
   repaint_ = true;

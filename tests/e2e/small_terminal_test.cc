@@ -137,6 +137,27 @@ TEST(SmallTerminal, AWindowThatGrowsIsGivenItsSizeBack) {
   EXPECT_EQ(SizeRequests(resized.Output()), 1U);
 }
 
+TEST(SmallTerminal, ASuspensionGivesTheSizeBackAndAsksAgain) {
+  testing::TempDir dir;
+  PtyOptions options = In80x24(dir);
+  options.as_job = true;
+  PtySession s(options);
+  ASSERT_TRUE(s.WaitFor(MenuShown));
+  s.Resize(25, 80);
+  ASSERT_TRUE(s.WaitFor(Shows(25, 34, " Version 1.10 ", 0, 1)));
+  s.Signal(SIGTSTP);
+  ASSERT_TRUE(s.WaitStopped());
+  EXPECT_TRUE(s.Output().ends_with("\x1b[8;24;80t")) << "the shell gets the old size";
+  const std::size_t before = s.Output().size();
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitFor([&](const VirtualTerminal& t) {
+    return s.Output().find(kAskFor80x25, before) != std::string::npos && MenuShown(t);
+  })) << "not asked again";
+  s.Write(kF10);
+  EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
+  EXPECT_TRUE(s.Output().ends_with("\x1b[8;24;80t"));
+}
+
 TEST(SmallTerminal, KeysThatQuitEndTheNotice) {
   const struct {
     const char* name;
