@@ -268,6 +268,7 @@ void TerminalUi::DiscardInput() {
   HandleSignals();
   tty_.DiscardInput();
   decoder_.Reset();
+  held_.clear();
 }
 
 void TerminalUi::ReadInput() {
