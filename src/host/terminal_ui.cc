@@ -166,9 +166,9 @@ void TerminalUi::Leave() {
 void TerminalUi::Present(const Screen& screen, bool urgent) {
   ThrowIfStopRequested();
   HandleSignals();
+  if (too_small_) PollNoticeKeys();
   if (has_frame_ && screen.Revision() == drawn_revision_) return;
   const std::chrono::nanoseconds now = CoarseNow();
-  if (too_small_) PollNoticeKeys();
   if (!urgent && has_frame_ && now - last_draw_ < kFrameInterval) return;
   const Frame next = Frame::Of(screen);
   if (view_) view_first_row_ = ViewFirstRow(has_frame_ ? &frame_ : nullptr, next);
