@@ -128,6 +128,25 @@ std::set<std::string> Names(const testing::TempDir& dir) {
   return names;
 }
 
+TEST(Conversion, SourceWithoutATitleLineLeavesLastMonthsFileAsItWas) {
+  const std::string last_month = "\x1b[1;37mLAST MONTH'S DIRECTORY\r\n\x1b[0m";
+  testing::TempDir dir;
+  dir.Write("WC.ASC", "NOT A DIRECTORY\r\nAT ALL\r\nREALLY\r\n");
+  dir.Write("LAST.ANS", last_month);
+  PtyOptions options;
+  options.cwd = dir.path();
+  PtySession s(options);
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
+  s.Write("\rLAST.ANS\r");
+  ASSERT_TRUE(s.WaitFor(ProgressShown, 10000)) << s.screen().Dump();
+  // Straight back to the menu, as the run did nothing it was asked to.
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
+  EXPECT_EQ(dir.Read("LAST.ANS"), last_month);
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
+  s.Write("\x1b[21~");
+  EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
+}
+
 TEST(Conversion, FailingRunFromTheMenuLeavesLastMonthsFileAsItWas) {
   // A directory cut short before its trailer fails while its colour file is being written.
   const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);

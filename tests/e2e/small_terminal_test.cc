@@ -72,10 +72,10 @@ TEST(SmallTerminal, TitleMenuAndAConversionIn24Rows) {
   s.Write("\r");
   ASSERT_TRUE(s.WaitFor(Shows(9, 24, "ENTER A NAME FOR YOUR ANSI FILE", 14, 1))) << t.Dump();
   s.Write("SMALL.ANS");
-  ASSERT_TRUE(s.WaitFor(Shows(12, 33, "SMALL.ANS", 4, 7))) << t.Dump();
-  EXPECT_TRUE(t.CursorVisible());
-  EXPECT_EQ(t.CursorRow(), 12);
-  EXPECT_EQ(t.CursorColumn(), 42);
+  ASSERT_TRUE(s.WaitFor([](const VirtualTerminal& v) {
+    return v.TextIs(12, 33, "SMALL.ANS", 4, 7) && v.CursorVisible() && v.CursorRow() == 12 &&
+           v.CursorColumn() == 42;
+  })) << t.Dump();
   s.Write("\r");
   ASSERT_TRUE(s.WaitFor(Shows(17, 25, "Press any key to continue. . .", 7, 1), 15000)) << t.Dump();
   EXPECT_TRUE(t.TextIs(15, 21, "This DIRECTORY contains 36 Listings.", 11, 1));
@@ -100,10 +100,11 @@ TEST(SmallTerminal, OrderFormsFirstQuestionIn24Rows) {
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
   ASSERT_TRUE(OpenTheForm(s, "2"));
   const VirtualTerminal& t = s.screen();
-  EXPECT_TRUE(t.TextIs(1, 32, " INCLUSION FORM", 12, 0)) << t.Dump();
-  EXPECT_TRUE(t.RowContains(23, "ZEPHRA ENTERPRISES")) << t.Dump();
-  EXPECT_TRUE(t.CursorVisible());
-  EXPECT_EQ(t.CursorRow(), 12);
+  // The whole frame, and the cursor in the field of the answer.
+  ASSERT_TRUE(s.WaitFor([](const VirtualTerminal& v) {
+    return v.TextIs(1, 32, " INCLUSION FORM", 12, 0) && v.RowContains(23, "ZEPHRA ENTERPRISES") &&
+           v.CursorVisible() && v.CursorRow() == 12 && v.CursorColumn() == 26;
+  })) << t.Dump();
   s.Write("NAME");
   ASSERT_TRUE(s.WaitFor(Shows(12, 26, "NAME", 15, 0))) << t.Dump();
   // F10 ends the answer without its marker; the form goes on to the telephone number.
