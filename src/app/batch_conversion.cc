@@ -17,16 +17,13 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
+#include "console/statements.hh"
 #include "host/posix_file_system.hh"
 #include "host/signals.hh"
 #include "host/stop_signal.hh"
 
 namespace dyelist {
 namespace {
-
-// The operations named in a failure, as in the interactive run.
-constexpr int kStatementSource = 340;
-constexpr int kStatementColourFile = 350;
 
 constexpr int kNoTitleStatus = 2;
 
@@ -92,8 +89,8 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     return status;
   };
   try {
-    InputFile& source = files.OpenForInput(HostPath{request.source}, kStatementSource);
-    TextChannel& file = files.OpenForOutput(HostPath{request.output}, kStatementColourFile);
+    InputFile& source = files.OpenForInput(HostPath{request.source}, statement::kReopenSource);
+    TextChannel& file = files.OpenForOutput(HostPath{request.output}, statement::kColourFile);
     // The page and the UTF-8 colour file are written through the file's own channel: its blocks,
     // its stop requests and its failures.
     std::optional<HtmlPageChannel> page;
@@ -112,7 +109,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     }
     if (const int error = outputs.Commit(); error != 0) {
       throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
-                        kStatementColourFile);
+                        statement::kColourFile);
     }
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the

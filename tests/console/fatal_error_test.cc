@@ -14,6 +14,7 @@
 
 #include "console/device_errors.hh"
 #include "console/error_report.hh"
+#include "console/statements.hh"
 #include "host/posix_printer_port.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
@@ -152,7 +153,7 @@ TEST(FatalError, MissingPrinterDevice) {
   auto port = MakePrinterPort("/dev/no-such-printer-port");
   TestRig rig(port.get());
   EXPECT_EQ(Outcome(rig, [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }),
-            Expected("Device unavailable", kPrinterStatement));
+            Expected("Device unavailable", statement::kPrinter));
 }
 
 TEST(FatalError, FullDiskKeepsWhatWasWrittenBeforeTheFailingBlock) {
@@ -371,6 +372,13 @@ TEST(ErrorReport, AddressIsStableAndDistinct) {
   }
   EXPECT_EQ(seen.size(), 70000u);
   EXPECT_EQ(ErrorAddress(1234), "1C4F:A850");
+}
+
+TEST(ErrorReport, EachStatementStandsForOneOperation) {
+  const std::set<int> distinct(statement::kAll.begin(), statement::kAll.end());
+  EXPECT_EQ(distinct.size(), statement::kAll.size());
+  // The numbers the report shows, as a user may have noted them down.
+  EXPECT_EQ(distinct, (std::set<int>{310, 340, 350, 1020, 1210, 3510}));
 }
 
 TEST(DeviceErrors, TableMessages) {

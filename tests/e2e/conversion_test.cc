@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "pty_session.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
@@ -103,7 +104,7 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
 
   s.Write(" ");
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
-  s.Write("\x1b[21~");  // F10
+  s.Write(testing::XtermBytes("<f10>"));
   const std::optional<ExitStatus> status = s.WaitExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, (ExitStatus{false, 0}));
@@ -143,7 +144,7 @@ TEST(Conversion, SourceWithoutATitleLineLeavesLastMonthsFileAsItWas) {
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
   EXPECT_EQ(dir.Read("LAST.ANS"), last_month);
   EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
-  s.Write("\x1b[21~");
+  s.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
 }
 
@@ -212,7 +213,7 @@ TEST(Conversion, ScannerAndBarMoveWhileALargeDirectoryIsRead) {
       << s.screen().Dump();
   s.Write(" ");
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
-  s.Write("\x1b[21~");
+  s.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
 }
 

@@ -12,12 +12,14 @@
 
 #include "order_form_steps.hh"
 #include "pty_session.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
 namespace {
 
 constexpr char kAskFor80x25[] = "\x1b[8;25;80t";
+const std::string kF10 = testing::XtermBytes("<f10>");
 
 std::size_t Count(const std::string& haystack, const std::string& needle) {
   std::size_t n = 0;
@@ -64,9 +66,9 @@ TEST(SmallTerminal, TitleMenuAndAConversionIn24Rows) {
   EXPECT_TRUE(t.TextIs(1, 36, "DYELIST!", 15, 1)) << t.Dump();
   EXPECT_TRUE(t.TextIs(9, 14, "USE <SPACEBAR> OR CURSOR KEYS TO HIGHLIGHT SELECTION", 14, 1));
   EXPECT_TRUE(t.TextIs(24, 1, std::string(80, ' '), 9, 0));
-  s.Write("\x1b[B");
+  s.Write(testing::XtermBytes("<down>"));
   ASSERT_TRUE(s.WaitFor(Shows(14, 23, "     MAKE WILDCAT! COLOR FILE     ", 1, 7)));
-  s.Write("\x1b[A");
+  s.Write(testing::XtermBytes("<up>"));
   ASSERT_TRUE(s.WaitFor(MenuShown));
 
   s.Write("\r");
