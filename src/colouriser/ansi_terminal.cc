@@ -17,9 +17,6 @@ using chr::kTab;
 constexpr std::uint8_t kLineFeed = chr::kLf;
 constexpr std::uint8_t kReturn = chr::kCr;
 
-// No parameter of a sequence the terminal acts on needs more digits than this.
-constexpr int kLargestParameter = 9999;
-
 }  // namespace
 
 void AnsiTerminal::Feed(std::string_view bytes) {
@@ -189,21 +186,8 @@ void AnsiTerminal::Sequence(std::uint8_t final_byte) {
 }
 
 void AnsiTerminal::Colours() {
-  for (int i = 0; i < std::min(parameter_count_, kMostParameters); ++i) {
-    const int p = parameters_[static_cast<std::size_t>(i)];
-    if (p == 0) {
-      foreground_ = 7;
-      background_ = 0;
-      bold_ = false;
-    } else if (p == 1) {
-      bold_ = true;
-    } else if (p >= 30 && p <= 37) {
-      foreground_ = kAnsiOfPcColour[static_cast<std::size_t>(p - 30)];  // its own inverse
-    } else if (p >= 40 && p <= 47) {
-      background_ = kAnsiOfPcColour[static_cast<std::size_t>(p - 40)];
-    }
-  }
-  pens_.fill(PackedColours(static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_));
+  SetPen(Coloured({foreground_, background_, bold_}, parameters_.data(),
+                  std::min(parameter_count_, kMostParameters)));
 }
 
 }  // namespace dyelist

@@ -19,11 +19,20 @@
 // A glyph written in column 80 leaves the cursor there; the next glyph starts a new row first,
 // so a line of exactly 80 characters followed by CR LF takes one row, not two.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "console/control_bytes.hh"
+#include "console/palette.hh"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dyelist {
 
@@ -85,9 +94,60 @@ class AnsiTerminal {
   // The cursor's column, 1-80; 81 after a glyph in column 80.
   int Column() const { return column_ + 1; }
 
+  // Takes `line` and the CR LF after it without the cells, where the terminal shows them as
+  // rows of glyphs in the colours that their sequences set: the cursor is at the start of an
+  // empty row, and the line holds glyphs from 32 up, colour sequences (ESC [ digits and
+  // semicolons m), tabs and bells. Each row is given as its stretches of cells, in order,
+  // `on_run(codes, count, colours)` for each (a tab's spaces are one; `codes` has
+  // AnsiRow::kReadableAfter bytes after it that may be read), and then `on_row_end()`, instead
+  // of the row going to the sink. kTookLine: the terminal is as the line and its line end leave
+  // it. Otherwise, at the first byte it does not take so, or when `on_row_end` returns false
+  // (the sink takes no more rows so), it stops at the start of the row it is on: it returns how
+  // many bytes of the line the rows given took, and is as they leave it; the caller drops what
+  // the stretches given since made, and feeds the rest of the line and its line end. `line` has
+  // AnsiRow::kReadableAfter bytes after it that may be read.
+  static constexpr std::size_t kTookLine = static_cast<std::size_t>(-1);
+  template <typename OnRun, typename OnRowEnd>
+  std::size_t TakeLine(std::string_view line, OnRun&& on_run, OnRowEnd&& on_row_end);
+
  private:
   enum class State { kText, kEscape, kSequence };
   static constexpr int kMostParameters = 16;
+  // No parameter of a sequence the terminal acts on needs more digits than this.
+  static constexpr int kLargestParameter = 9999;
+  // The spaces of a tab, and bytes after them that may be read.
+  static constexpr std::array<std::uint8_t, 8 + AnsiRow::kReadableAfter> kTabSpaces = {
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+  // The pen after the colour sequence with `parameters` (as many as are kept) from the pen
+  // given.
+  struct Pen {
+    std::uint8_t foreground;  // 0-7
+    std::uint8_t background;
+    bool bold;
+  };
+  static Pen Coloured(Pen pen, const int* parameters, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int p = parameters[i];
+      if (p == 0) {
+        pen = {7, 0, false};
+      } else if (p == 1) {
+        pen.bold = true;
+      } else if (p >= 30 && p <= 37) {
+        pen.foreground = kAnsiOfPcColour[static_cast<std::size_t>(p - 30)];  // its own inverse
+      } else if (p >= 40 && p <= 47) {
+        pen.background = kAnsiOfPcColour[static_cast<std::size_t>(p - 40)];
+      }
+    }
+    return pen;
+  }
+  void SetPen(Pen pen) {
+    foreground_ = pen.foreground;
+    background_ = pen.background;
+    bold_ = pen.bold;
+    pens_.fill(
+        PackedColours(static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_));
+  }
 
   // Take the bytes from `p` on in the state they are for, up to one that changes the state or
   // to `end`; return where they stopped.
@@ -119,5 +179,93 @@ class AnsiTerminal {
   std::array<int, kMostParameters> parameters_{};
   int parameter_count_ = 0;
 };
+
+template <typename OnRun, typename OnRowEnd>
+std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowEnd&& on_row_end) {
+  if (state_ != State::kText || column_ != 0 || length_ != 0) return 0;
+  const auto* const begin = reinterpret_cast<const std::uint8_t*>(line.data());
+  const auto* const end = begin + line.size();
+  const std::uint8_t* p = begin;
+  Pen pen{foreground_, background_, bold_};
+  std::uint16_t colours = pens_[0];
+  const std::uint8_t* row_start = begin;  // where the row being made starts, and the pen there
+  Pen row_pen = pen;
+  constexpr auto kWidth = static_cast<std::size_t>(kColumns);
+  std::size_t column = 0;
+  // Ends the full row before the cell from `at`; false when the sink takes no more.
+  const auto new_row = [&](const std::uint8_t* at) {
+    const bool more = on_row_end();
+    row_start = at;
+    row_pen = pen;
+    column = 0;
+    return more;
+  };
+  const auto stop_at_row_start = [&] {
+    SetPen(row_pen);
+    return static_cast<std::size_t>(row_start - begin);
+  };
+  for (;;) {
+    // The glyphs up to the next control byte, sixteen bytes looked at a time.
+    const std::uint8_t* stop = p;
+#if defined(__SSE2__)
+    for (;; stop += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stop));
+      const auto controls = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(' ')), v)) ^ 0xFFFF);
+      if (controls != 0 || stop + 16 >= end) {
+        stop = controls != 0 ? std::min(stop + std::countr_zero(controls), end) : end;
+        break;
+      }
+    }
+#else
+    while (stop != end && *stop >= ' ') ++stop;
+#endif
+    while (p != stop) {
+      if (column == kWidth && !new_row(p)) return stop_at_row_start();
+      const auto n = std::min(static_cast<std::size_t>(stop - p), kWidth - column);
+      on_run(p, n, colours);
+      column += n;
+      p += n;
+    }
+    if (stop == end) break;
+    ++p;
+    if (*stop == chr::kTab) {
+      // Spaces up to the next multiple of eight, on a new row when this one is full.
+      if (column == kWidth && !new_row(stop)) return stop_at_row_start();
+      const std::size_t spaces = 8 - column % 8;
+      on_run(kTabSpaces.data(), spaces, colours);
+      column += spaces;
+      continue;
+    }
+    if (*stop == chr::kBell) continue;
+    // A colour sequence, read as SequenceBytes reads it.
+    if (*stop != chr::kEsc || end - stop < 3 || stop[1] != '[') return stop_at_row_start();
+    std::array<int, kMostParameters> parameters{};
+    int count = 1;
+    for (++p;; ++p) {
+      if (p == end) return stop_at_row_start();
+      const std::uint8_t code = *p;
+      if (code >= '0' && code <= '9') {
+        int& parameter = parameters[static_cast<std::size_t>(count - 1)];
+        parameter = std::min(parameter * 10 + (code - '0'), kLargestParameter);
+      } else if (code == ';') {
+        if (count == kMostParameters) return stop_at_row_start();
+        ++count;
+      } else if (code == 'm') {
+        break;
+      } else {
+        return stop_at_row_start();
+      }
+    }
+    ++p;
+    pen = Coloured(pen, parameters.data(), count);
+    colours = PackedColours(static_cast<std::uint8_t>(pen.foreground + (pen.bold ? 8 : 0)),
+                            pen.background);
+  }
+  // The line end: the row goes, and the cursor is at the start of the next.
+  on_row_end();
+  SetPen(pen);
+  return kTookLine;
+}
 
 }  // namespace dyelist

@@ -91,6 +91,8 @@ const std::array<RunTag, 128>& RunStartTags() {
 }
 
 constexpr std::string_view kRunEnd = "</span>";
+// The colours of a run, foreground + 256 * background: from here on, it has a background.
+constexpr int kOnBlack = 256;
 // What a cell can add to a row at most: the end of the open run, the start of its own, its glyph.
 constexpr std::size_t kMostPerCell = kRunEnd.size() + sizeof("<span class=\"c15 b7\">") - 1 + 5;
 // How far past the end of its text a row may be written by the whole moves.
@@ -171,6 +173,40 @@ __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes,
   return out;
 }
 
+// Puts the markup of `size` cells in `colours` with the glyphs `codes` (which have
+// AnsiRow::kReadableAfter bytes after them) at `out`, after cells whose open run is `open`
+// (foreground + 256 * background, -1 for none), which it updates; returns the end. A run starts
+// at its first cell that shows its colour (a glyph, or any cell on a background), and a blank
+// on black ends a run on one: the markup of a row is the same however it is cut into stretches.
+__attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes, std::size_t size,
+                                                       std::uint16_t colours, int& open, char* out,
+                                                       const std::array<GlyphHtml, 256>& glyphs,
+                                                       const std::array<RunTag, 128>& tags) {
+  if (colours == open) return PutGlyphs(codes, size, out, glyphs);
+  const auto end_run = [&out] {
+    std::memcpy(out, kRunEnd.data(), kRunEnd.size());
+    out += kRunEnd.size();
+  };
+  std::size_t shows = 0;  // the first cell that shows the stretch's colour
+  if (colours < kOnBlack) {
+    while (shows < size && glyphs[codes[shows]].blank) ++shows;
+    if (shows != 0 && open >= kOnBlack) {
+      end_run();
+      open = -1;
+    }
+    out = PutGlyphs(codes, shows, out, glyphs);
+  }
+  if (shows != size) {
+    if (open >= 0) end_run();
+    const RunTag& tag = tags[(colours >> 8 & 7u) * 16 + (colours & 15u)];
+    std::memcpy(out, tag.bytes.data(), sizeof tag);
+    out += tag.size;
+    open = colours;
+    out = PutGlyphs(codes + shows, size - shows, out, glyphs);
+  }
+  return out;
+}
+
 std::string Hex(const Rgb& colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.r, colour.g, colour.b);
@@ -203,7 +239,9 @@ std::string Style() {
 }  // namespace
 
 HtmlPageChannel::HtmlPageChannel(TextChannel& page)
-    : page_(page), html_(MostForRow(AnsiTerminal::kColumns), '\0') {}
+    : page_(page),
+      html_(MostForRow(AnsiTerminal::kColumns), '\0'),
+      line_(kMostLine + 2 + AnsiRow::kReadableAfter, '\0') {}
 
 void HtmlPageChannel::Write(std::string_view text) {
   if (!finished_) terminal_.Feed(text);
@@ -223,13 +261,8 @@ char* HtmlPageChannel::CloseRun(char* out) {
 char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
   const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
   const std::array<RunTag, 128>& tags = RunStartTags();
-  const auto end_run = [&out] {
-    std::memcpy(out, kRunEnd.data(), kRunEnd.size());
-    out += kRunEnd.size();
-  };
   int open = open_run_;
-  // A stretch of cells in one colour at a time: a run starts at its first cell that shows its
-  // colour (a glyph, or any cell on a background), and a blank on black ends a run on one.
+  // A stretch of cells in one colour at a time.
   for (std::size_t i = 0; i < row.size;) {
     const std::uint16_t colours = row.colours[i];
     std::size_t end = i + 1;
@@ -240,32 +273,53 @@ char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
       if (next != four) break;
     }
     while (end < row.size && row.colours[end] == colours) ++end;
-    if (colours != open) {
-      std::size_t shows = i;  // the first cell that shows the stretch's colour
-      if (colours < kOnBlack) {
-        while (shows < end && glyphs[row.codes[shows]].blank) ++shows;
-        if (shows != i && open >= kOnBlack) {
-          end_run();
-          open = -1;
-        }
-        out = PutGlyphs(row.codes + i, shows - i, out, glyphs);
-      }
-      if (shows != end) {
-        if (open >= 0) end_run();
-        const RunTag& tag = tags[(colours >> 8 & 7u) * 16 + (colours & 15u)];
-        std::memcpy(out, tag.bytes.data(), sizeof tag);
-        out += tag.size;
-        open = colours;
-        out = PutGlyphs(row.codes + shows, end - shows, out, glyphs);
-      }
-    } else {
-      out = PutGlyphs(row.codes + i, end - i, out, glyphs);
-    }
+    out = PutStretch(row.codes + i, end - i, colours, open, out, glyphs, tags);
     i = end;
   }
   *out++ = '\n';
   open_run_ = open;
   return out;
+}
+
+char* HtmlPageChannel::LineRoom(std::size_t size) {
+  if (size > kMostLine) return nullptr;
+  return line_.data();
+}
+
+void HtmlPageChannel::PutLineInRoom(std::size_t size) {
+  std::string_view line(line_.data(), size);
+  if (finished_) return;
+  if (started_) {
+    // The rows of a line that the terminal shows as glyphs in the colours its sequences set
+    // are made straight from the line's stretches, without the cells; the terminal takes the
+    // rest of a line it cannot take so.
+    const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
+    const std::array<RunTag, 128>& tags = RunStartTags();
+    constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
+    char* room = page_.LineRoom(kMost);
+    char* out = room;
+    int open = open_run_;
+    const std::size_t taken =
+        room == nullptr
+            ? 0
+            : terminal_.TakeLine(
+                  line,
+                  [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
+                    out = PutStretch(codes, count, colours, open, out, glyphs, tags);
+                  },
+                  [&] {
+                    *out++ = '\n';
+                    open_run_ = open;
+                    page_.PutTextInRoom(static_cast<std::size_t>(out - room));
+                    room = page_.LineRoom(kMost);
+                    out = room;
+                    return room != nullptr;
+                  });
+    if (taken == AnsiTerminal::kTookLine) return;
+    line.remove_prefix(taken);
+  }
+  terminal_.Feed(line);
+  LineEnd();
 }
 
 void HtmlPageChannel::Row(const AnsiRow& row) {

@@ -32,6 +32,11 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   int Column() const override { return terminal_.Column(); }
   int LineWidth() const override { return 0; }  // the terminal wraps at 80 columns itself
 
+  // A line of the colour file is built in the page's own buffer, and its row made from it
+  // there.
+  char* LineRoom(std::size_t size) override;
+  void PutLineInRoom(std::size_t size) override;
+
  protected:
   void Write(std::string_view text) override;
   void LineEnd() override;
@@ -48,12 +53,14 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   TextChannel& page_;
   AnsiTerminal terminal_{*this};
   std::string html_;  // a row made where the page offers no room, with room for the longest
+  // The longest line of the colour file built in the page's own buffer; a longer one is
+  // built elsewhere and written to the page.
+  static constexpr std::size_t kMostLine = 4096;
+  std::string line_;  // the line being built, with the bytes after it that may be read
   std::vector<std::string> early_;  // rows held back until the title is known
   bool started_ = false;
   bool finished_ = false;
-  // The colours of the open run, foreground + 256 * background; -1: no run open.
-  static constexpr int kOnBlack = 256;  // from here on, the run has a background
-  int open_run_ = -1;
+  int open_run_ = -1;  // the colours of the open run, foreground + 256 * background; -1: none
 };
 
 }  // namespace dyelist

@@ -13,6 +13,7 @@
 #include "page_reader.hh"
 #include "sample_directory.hh"
 #include "shown_rows.hh"
+#include "support/fake_files.hh"
 
 namespace dyelist {
 namespace {
@@ -31,6 +32,31 @@ std::string PageOf(std::string_view ansi) {
   page.Put(ansi);
   page.Finish();
   return file.bytes;
+}
+
+// The same page with each line of the colour file built in the page's room, as the
+// transformation builds it, and written through a file that offers room for the rows: the
+// rows of most lines are then made from the lines, not from the cells.
+std::string PageOfLinesInRoom(std::string_view ansi) {
+  testing::FileTableRig rig;
+  std::size_t start = 0;
+  {
+    HtmlPageChannel page(rig.table.OpenForOutput("PAGE.HTM", 1));
+    for (std::size_t end; (end = ansi.find("\r\n", start)) != std::string_view::npos;
+         start = end + 2) {
+      const std::string_view line = ansi.substr(start, end - start);
+      if (char* const room = page.LineRoom(line.size()); room != nullptr) {
+        std::copy(line.begin(), line.end(), room);
+        page.PutLineInRoom(line.size());
+      } else {
+        page.PutLine(line);
+      }
+    }
+    page.Put(ansi.substr(start));
+    page.Finish();
+  }
+  rig.table.CloseAllFiles();
+  return rig.dir.Read("PAGE.HTM");
 }
 
 // What is between <pre> and </pre>.
@@ -216,8 +242,9 @@ std::string PlainRowsMarkup(const testing::Rows& rows) {
   return html;
 }
 
-// The rows are built several cells at a time; byte for byte, they are what the plain rules make
-// of the same cells: colour files and streams of every byte a terminal or a page takes apart.
+// The rows are built several cells at a time, or straight from the lines; byte for byte, they are
+// what the plain rules make of the same cells: colour files and streams of every byte a terminal
+// or a page takes apart.
 TEST(HtmlPage, RowsAreThoseOfThePlainRules) {
   std::vector<std::string> streams;
   for (const auto& directory : testing::MirroredDirectories()) {
@@ -250,7 +277,10 @@ TEST(HtmlPage, RowsAreThoseOfThePlainRules) {
                                            "abcdefghijklmnop",
                                            "ABCDEFGH",
                                            "\x1b[",
-                                           "\x1b"};
+                                           "\x1b",
+                                           "\a",
+                                           "\x1b[0;1;33;44m",
+                                           "\x1b[;5m"};
   for (int stream = 0; stream < 200; ++stream) {
     std::string bytes;
     for (int n = 0; n < 400; ++n) bytes += pieces[random() % pieces.size()];
@@ -259,7 +289,9 @@ TEST(HtmlPage, RowsAreThoseOfThePlainRules) {
   for (std::size_t i = 0; i < streams.size(); ++i) {
     // The title line first, so that every row is written as it is made.
     const std::string ansi = "\r\n                 Panterrestria\r\n" + streams[i];
-    ASSERT_EQ(PreOf(PageOf(ansi)), PlainRowsMarkup(ShownByTerminal(ansi))) << "stream " << i;
+    const std::string markup = PlainRowsMarkup(ShownByTerminal(ansi));
+    ASSERT_EQ(PreOf(PageOf(ansi)), markup) << "stream " << i;
+    ASSERT_EQ(PreOf(PageOfLinesInRoom(ansi)), markup) << "stream " << i << ", lines in the room";
   }
 }
 
