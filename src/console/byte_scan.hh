@@ -33,29 +33,6 @@ inline std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
-// How many of the `count` bytes at `bytes` are below 32 (control codes).
-inline std::size_t CountControlBytes(const std::uint8_t* bytes, std::size_t count) {
-  std::size_t below = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen at a time: each byte of `tally` counts its lane's control bytes, up to 255 of them.
-  while (count - i >= 16) {
-    __m128i tally = _mm_setzero_si128();
-    for (int round = 0; round < 255 && count - i >= 16; ++round, i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-      const __m128i control = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(' ')),
-                                            _mm_cmpgt_epi8(v, _mm_set1_epi8(-1)));
-      tally = _mm_sub_epi8(tally, control);
-    }
-    const __m128i sums = _mm_sad_epu8(tally, _mm_setzero_si128());
-    below += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  }
-#endif
-  for (; i < count; ++i) below += bytes[i] < ' ' ? 1 : 0;
-  return below;
-}
-
 // Moves the `count` bytes at `from` down to `to`, fast_path::kMoveStep bytes at a time: a short,
 // varying length costs the library's move more. The moves may read up to kMoveStep - 1 bytes
 // past the bytes and write as far past their new place, which must end before `from`, counted
@@ -118,6 +95,64 @@ inline bool HasAvx2() {
   return has;
 }
 #endif
+
+#if defined(DYELIST_MARK_BYTES_AVX2)
+// How many of the first count / 32 * 32 bytes at `bytes` are below 32, 32 at a time, on a
+// processor that has AVX2.
+__attribute__((target("avx2"))) inline std::size_t CountControlBytesAvx2(const std::uint8_t* bytes,
+                                                                         std::size_t count) {
+  std::size_t below = 0;
+  std::size_t i = 0;
+  while (count - i >= 32) {
+    // Each byte of `tally` counts its lane's control bytes, up to 255 of them.
+    __m256i tally = _mm256_setzero_si256();
+    for (int round = 0; round < 255 && count - i >= 32; ++round, i += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+      tally = _mm256_sub_epi8(tally,
+                              _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(' ' - 1)), v));
+    }
+    const __m256i sums = _mm256_sad_epu8(tally, _mm256_setzero_si256());
+    below += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+  }
+  return below;
+}
+#endif
+
+// How many of the `count` bytes at `bytes` are below 32 (control codes). `widest` false keeps to
+// 16 bytes at a time, as on a processor without AVX2.
+inline std::size_t CountControlBytes(const std::uint8_t* bytes, std::size_t count,
+                                     bool widest = true) {
+  std::size_t below = 0;
+  std::size_t i = 0;
+#if defined(DYELIST_MARK_BYTES_AVX2)
+  if (widest && count >= 32 && HasAvx2()) {
+    below = CountControlBytesAvx2(bytes, count);
+    i = count / 32 * 32;
+  }
+#else
+  (void)widest;
+#endif
+#if defined(__SSE2__)
+  // Sixteen at a time: each byte of `tally` counts its lane's control bytes, up to 255 of them.
+  while (count - i >= 16) {
+    __m128i tally = _mm_setzero_si128();
+    for (int round = 0; round < 255 && count - i >= 16; ++round, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i control = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(' ')),
+                                            _mm_cmpgt_epi8(v, _mm_set1_epi8(-1)));
+      tally = _mm_sub_epi8(tally, control);
+    }
+    const __m128i sums = _mm_sad_epu8(tally, _mm_setzero_si128());
+    below += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i < count; ++i) below += bytes[i] < ' ' ? 1 : 0;
+  return below;
+}
 
 // Marks where `bytes[0, count)` holds one of the four values: bit i % 64 of marks[i / 64] is set
 // for such a byte i, and every other bit of the (count + 63) / 64 words is cleared. A block is

@@ -50,6 +50,23 @@ TEST(MarkBytes, EveryWayAgreesWithAPlainLook) {
   }
 }
 
+TEST(CountControlBytes, EveryWayAgreesWithAPlainCount) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 600; ++round) {
+    // Past the 255 rounds that one tally holds, 16 and 32 bytes at a time, now and then.
+    const std::size_t count = random() % 8 == 0 ? 4000 + random() % 6000 : random() % 700;
+    const std::size_t offset = random() % 64;
+    const std::vector<std::uint8_t> text = SomeText(random, offset + count);
+    const auto expected = static_cast<std::size_t>(
+        std::count_if(text.begin() + static_cast<std::ptrdiff_t>(offset), text.end(),
+                      [](std::uint8_t byte) { return byte < 32; }));
+    for (const bool widest : {true, false}) {
+      ASSERT_EQ(CountControlBytes(text.data() + offset, count, widest), expected)
+          << "count " << count << ", offset " << offset << (widest ? ", widest" : ", 16 at a time");
+    }
+  }
+}
+
 TEST(NextMarked, FindsTheFirstMarkFromAPosition) {
   std::mt19937 random(11);
   for (int round = 0; round < 5000; ++round) {
