@@ -186,8 +186,8 @@ void AnsiTerminal::Sequence(std::uint8_t final_byte) {
 }
 
 void AnsiTerminal::Colours() {
-  SetPen(Coloured({foreground_, background_, bold_}, parameters_.data(),
-                  std::min(parameter_count_, kMostParameters)));
+  SetColours(
+      Changed(pens_[0], ChangeOf(parameters_.data(), std::min(parameter_count_, kMostParameters))));
 }
 
 }  // namespace dyelist

@@ -24,6 +24,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -119,34 +120,52 @@ class AnsiTerminal {
   static constexpr std::array<std::uint8_t, 8 + AnsiRow::kReadableAfter> kTabSpaces = {
       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-  // The pen after the colour sequence with `parameters` (as many as are kept) from the pen
-  // given.
-  struct Pen {
-    std::uint8_t foreground;  // 0-7
-    std::uint8_t background;
-    bool bold;
+  // What a colour sequence does to the colours a glyph is written in (as PackedColours, bold
+  // as 8 in the foreground): the bits it keeps, and the bits it sets.
+  struct ColourChange {
+    std::uint16_t keep = 0x070F;
+    std::uint16_t set = 0;
   };
-  static Pen Coloured(Pen pen, const int* parameters, int count) {
+  // The change of the sequence with `parameters` (as many as are kept).
+  static constexpr ColourChange ChangeOf(const int* parameters, int count) {
+    ColourChange change;
     for (int i = 0; i < count; ++i) {
       const int p = parameters[i];
       if (p == 0) {
-        pen = {7, 0, false};
+        change = {0, PackedColours(7, 0)};
       } else if (p == 1) {
-        pen.bold = true;
+        change.keep &= ~0x0008;
+        change.set |= 0x0008;
       } else if (p >= 30 && p <= 37) {
-        pen.foreground = kAnsiOfPcColour[static_cast<std::size_t>(p - 30)];  // its own inverse
+        change.keep &= ~0x0007;  // the PC's order of colours is its own inverse
+        change.set = static_cast<std::uint16_t>((change.set & ~0x0007) |
+                                                kAnsiOfPcColour[static_cast<std::size_t>(p - 30)]);
       } else if (p >= 40 && p <= 47) {
-        pen.background = kAnsiOfPcColour[static_cast<std::size_t>(p - 40)];
+        change.keep &= ~0x0700;
+        change.set = static_cast<std::uint16_t>(
+            (change.set & ~0x0700) | kAnsiOfPcColour[static_cast<std::size_t>(p - 40)] << 8);
       }
     }
-    return pen;
+    return change;
   }
-  void SetPen(Pen pen) {
-    foreground_ = pen.foreground;
-    background_ = pen.background;
-    bold_ = pen.bold;
-    pens_.fill(
-        PackedColours(static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_));
+  static constexpr std::uint16_t Changed(std::uint16_t colours, ColourChange change) {
+    return static_cast<std::uint16_t>((colours & change.keep) | change.set);
+  }
+  void SetColours(std::uint16_t colours) {
+    foreground_ = static_cast<std::uint8_t>(colours & 7);
+    bold_ = (colours & 8) != 0;
+    background_ = static_cast<std::uint8_t>(colours >> 8);
+    pens_.fill(colours);
+  }
+  // A colour sequence of up to eight bytes (ESC to m) seen before, as the word of its bytes,
+  // and its change: most colour files have a few sequences, each many times.
+  struct KnownSequence {
+    std::uint64_t bytes = 0;  // none: no sequence starts with a NUL
+    ColourChange change;
+  };
+  static constexpr std::size_t kKnownSequences = 16;
+  static std::size_t KnownSlot(std::uint64_t bytes) {
+    return static_cast<std::size_t>((bytes * 0x9E3779B97F4A7C15ULL) >> 60);
   }
 
   // Take the bytes from `p` on in the state they are for, up to one that changes the state or
@@ -178,30 +197,31 @@ class AnsiTerminal {
   State state_ = State::kText;
   std::array<int, kMostParameters> parameters_{};
   int parameter_count_ = 0;
+  std::array<KnownSequence, kKnownSequences> known_{};
 };
 
 template <typename OnRun, typename OnRowEnd>
 std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowEnd&& on_row_end) {
   if (state_ != State::kText || column_ != 0 || length_ != 0) return 0;
+  static_assert(kKnownSequences == 16 && AnsiRow::kReadableAfter >= 8);
   const auto* const begin = reinterpret_cast<const std::uint8_t*>(line.data());
   const auto* const end = begin + line.size();
   const std::uint8_t* p = begin;
-  Pen pen{foreground_, background_, bold_};
   std::uint16_t colours = pens_[0];
-  const std::uint8_t* row_start = begin;  // where the row being made starts, and the pen there
-  Pen row_pen = pen;
+  const std::uint8_t* row_start = begin;  // where the row being made starts, and its colours
+  std::uint16_t row_colours = colours;
   constexpr auto kWidth = static_cast<std::size_t>(kColumns);
   std::size_t column = 0;
   // Ends the full row before the cell from `at`; false when the sink takes no more.
   const auto new_row = [&](const std::uint8_t* at) {
-    const bool more = on_row_end();
+    const bool more = on_row_end(true);
     row_start = at;
-    row_pen = pen;
+    row_colours = colours;
     column = 0;
     return more;
   };
   const auto stop_at_row_start = [&] {
-    SetPen(row_pen);
+    SetColours(row_colours);
     return static_cast<std::size_t>(row_start - begin);
   };
   for (;;) {
@@ -228,6 +248,24 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
       p += n;
     }
     if (stop == end) break;
+    if (*stop == chr::kEsc) {
+      // A sequence seen before: its bytes up to the first m, as one word.
+      std::uint64_t word;
+      std::memcpy(&word, stop, sizeof word);
+      const std::uint64_t not_m = word ^ 0x6D6D6D6D6D6D6D6DULL;
+      const std::uint64_t m_bytes =
+          (not_m - 0x0101010101010101ULL) & ~not_m & 0x8080808080808080ULL;
+      const auto size = static_cast<std::size_t>(std::countr_zero(m_bytes) / 8 + 1);
+      if (m_bytes != 0 && size <= static_cast<std::size_t>(end - stop)) {
+        const std::uint64_t bytes = size == 8 ? word : word & ((std::uint64_t{1} << 8 * size) - 1);
+        const KnownSequence& known = known_[KnownSlot(bytes)];
+        if (known.bytes == bytes) {
+          colours = Changed(colours, known.change);
+          p = stop + size;
+          continue;
+        }
+      }
+    }
     ++p;
     if (*stop == chr::kTab) {
       // Spaces up to the next multiple of eight, on a new row when this one is full.
@@ -258,13 +296,17 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
       }
     }
     ++p;
-    pen = Coloured(pen, parameters.data(), count);
-    colours = PackedColours(static_cast<std::uint8_t>(pen.foreground + (pen.bold ? 8 : 0)),
-                            pen.background);
+    const ColourChange change = ChangeOf(parameters.data(), count);
+    colours = Changed(colours, change);
+    if (const auto size = static_cast<std::size_t>(p - stop); size <= 8) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, stop, size);
+      known_[KnownSlot(bytes)] = {bytes, change};
+    }
   }
   // The line end: the row goes, and the cursor is at the start of the next.
-  on_row_end();
-  SetPen(pen);
+  on_row_end(false);
+  SetColours(colours);
   return kTookLine;
 }
 

@@ -307,10 +307,11 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
                   [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
                     out = PutStretch(codes, count, colours, open, out, glyphs, tags);
                   },
-                  [&] {
+                  [&](bool another) {
                     *out++ = '\n';
                     open_run_ = open;
                     page_.PutTextInRoom(static_cast<std::size_t>(out - room));
+                    if (!another) return false;
                     room = page_.LineRoom(kMost);
                     out = room;
                     return room != nullptr;
