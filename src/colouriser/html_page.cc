@@ -41,7 +41,7 @@ bool IsBlank(std::uint8_t code) {
 }
 
 // The tables are made when a page is first written, not in every run of the program.
-const std::array<GlyphHtml, 256>& GlyphHtmlTable() {
+__attribute__((always_inline)) inline const std::array<GlyphHtml, 256>& GlyphHtmlTable() {
   static const std::array<GlyphHtml, 256> kTable = [] {
     std::array<GlyphHtml, 256> table{};
     for (int code = 0; code < 256; ++code) {
@@ -74,7 +74,7 @@ struct RunTag {
 
 // The start tag of a run in each foreground 0-15 on each background 0-7, by foreground +
 // 16 * background.
-const std::array<RunTag, 128>& RunStartTags() {
+__attribute__((always_inline)) inline const std::array<RunTag, 128>& RunStartTags() {
   static const std::array<RunTag, 128> kTags = [] {
     std::array<RunTag, 128> tags{};
     for (std::size_t i = 0; i < tags.size(); ++i) {
