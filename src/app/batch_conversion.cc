@@ -1,7 +1,7 @@
 #include "app/batch_conversion.hh"
 
-#include <csignal>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -17,9 +17,7 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
-#include "host/posix_file_system.hh"
-#include "host/signals.hh"
-#include "host/stop_signal.hh"
+#include "host/batch_host.hh"
 
 namespace dyelist {
 namespace {
@@ -29,21 +27,6 @@ constexpr int kStatementSource = 340;
 constexpr int kStatementColourFile = 350;
 
 constexpr int kNoTitleStatus = 2;
-
-std::string_view SignalName(int signo) {
-  switch (signo) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-    default:
-      return "a signal";
-  }
-}
 
 // The output as messages name it.
 std::string Shown(const std::string& output) {
@@ -60,16 +43,19 @@ std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& ou
 }  // namespace
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err) {
-  PosixFileSystem fs;
-  return RunBatchConversion(request, out, err, fs);
+  const std::unique_ptr<BatchHost> host = MakeBatchHost();
+  return RunBatchConversion(request, out, err, host->Files(), *host);
 }
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs) {
-  // While the run works, a stop signal ends it at the next block; the dispositions found come
-  // back afterwards.
-  const SignalHandlers signals;
-  const SignalStopRequest stop;
+  const std::unique_ptr<BatchHost> host = MakeBatchHost();
+  return RunBatchConversion(request, out, err, fs, *host);
+}
+
+int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
+                       FileSystem& fs, const BatchHost& host) {
+  const StopRequest& stop = host.Stop();
   ReplacingFileSystem outputs(fs);
   NoPrinterPort no_printer;
   FileTable files(outputs, no_printer, stop);
@@ -87,7 +73,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   };
   const auto stopped = [&](int status) {
     close_all();
-    err << "dyelist: stopped by " << SignalName(StopSignal()) << "; "
+    err << "dyelist: stopped by " << host.StopName() << "; "
         << LeftBehind(outputs, request.output, "what was written before") << "\n";
     return status;
   };
@@ -117,7 +103,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the
     // stop's.
-    if (stop.Requested()) return stopped(128 + stop.Reason());
+    if (stop.Requested()) return stopped(stop.ExitStatus());
     close_all();
     err << "dyelist: " << error.Message() << "\n";
     return 1;

@@ -1,8 +1,6 @@
 #include "app/command_line.hh"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +8,6 @@
 #include <iostream>
 #include <optional>
 #include <vector>
-
-#include "host/stop_signal.hh"
 
 #ifndef DYELIST_VERSION
 #error "DYELIST_VERSION must be defined by the build"
@@ -157,21 +153,6 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);
 }
 
-namespace {
-
-// Keeps the standard handles taken: with one closed, the first file opened would get its number,
-// and a message meant for standard output would land in the colour file. A closed one is taken
-// by a handle that refuses every write, so that writing to it fails as it would have.
-void HoldStandardHandles() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one, the lower ones being open by now.
-    ::open("/dev/null", O_RDONLY);
-  }
-}
-
-// Standard output's pending bytes written out; a full or closed standard output is a failure
-// the caller must hear of, as the core utilities have it.
 int FinishStandardOutput(int status) {
   // Standard output is shared with the C library: its flush tells the system's error.
   errno = 0;
@@ -181,16 +162,6 @@ int FinishStandardOutput(int status) {
   std::fprintf(stderr, "dyelist: write error%s%s\n", error != 0 ? ": " : "",
                error != 0 ? std::strerror(error) : "");
   return status == 0 ? 1 : status;
-}
-
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
-  HoldStandardHandles();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const int status = FinishStandardOutput(RunCommandLine(args, std::cout, std::cerr));
-  DieOfStopSignal();  // stopped by a signal, with the colour file completed
-  return status;
 }
 
 }  // namespace dyelist

@@ -1,0 +1,45 @@
+#include <csignal>
+
+#include "host/batch_host.hh"
+#include "host/posix_file_system.hh"
+#include "host/signals.hh"
+#include "host/stop_signal.hh"
+
+namespace dyelist {
+namespace {
+
+class PosixBatchHost final : public BatchHost {
+ public:
+  FileSystem& Files() override { return files_; }
+  const StopRequest& Stop() const override { return stop_; }
+
+  std::string_view StopName() const override {
+    switch (stop_.Reason()) {
+      case SIGINT:
+        return "SIGINT";
+      case SIGTERM:
+        return "SIGTERM";
+      case SIGHUP:
+        return "SIGHUP";
+      case SIGQUIT:
+        return "SIGQUIT";
+      default:
+        return "a signal";
+    }
+  }
+
+ private:
+  // While the run works, a stop signal ends it at the next block; the dispositions found come
+  // back afterwards.
+  const SignalHandlers signals_;
+  const SignalStopRequest stop_;
+  PosixFileSystem files_;
+};
+
+}  // namespace
+
+std::unique_ptr<BatchHost> MakeBatchHost() {
+  return std::make_unique<PosixBatchHost>();
+}
+
+}  // namespace dyelist

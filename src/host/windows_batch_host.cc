@@ -1,0 +1,27 @@
+#include "host/batch_host.hh"
+#include "host/windows_file_system.hh"
+#include "host/windows_stop.hh"
+
+namespace dyelist {
+namespace {
+
+class WindowsBatchHost final : public BatchHost {
+ public:
+  FileSystem& Files() override { return files_; }
+  const StopRequest& Stop() const override { return stop_; }
+  std::string_view StopName() const override { return stop_.Name(); }
+
+ private:
+  // Ctrl+C, Ctrl+Break and the console's close end the run at the next block, with its files
+  // complete.
+  ConsoleStop stop_;
+  WindowsFileSystem files_;
+};
+
+}  // namespace
+
+std::unique_ptr<BatchHost> MakeBatchHost() {
+  return std::make_unique<WindowsBatchHost>();
+}
+
+}  // namespace dyelist

@@ -1,0 +1,319 @@
+#include "host/windows_file_system.hh"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cwctype>
+#include <optional>
+#include <string_view>
+
+#include "host/windows_errors.hh"
+#include "host/windows_text.hh"
+
+namespace dyelist {
+namespace {
+
+int LastError() {
+  return ErrorNumberOfWin32(GetLastError());
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsAbsolute(const std::string& path) {
+  if (!path.empty() && IsSeparator(path[0])) return true;
+  return path.size() >= 2 && path[1] == ':';
+}
+
+std::string LastPartOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderOf(const std::string& full) {
+  const std::size_t cut = full.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : full.substr(0, cut + 1);
+}
+
+// The devices a name may not stand for. NUL is allowed: a colour file written to it is thrown
+// away, as on Linux with /dev/null. The console (CON) would mix the file with the program's
+// messages and wait for keys, and a port (PRN, AUX, COM, LPT) is a printer or a modem, not
+// where a colour file or the directory belongs; their names, with any extension, are refused
+// as bad file names, so that "LPT1.ANS" is not sent to the printer by surprise.
+constexpr std::string_view kAllowedDevice = "NUL";
+
+// The wide form of a UTF-8 name, or the error of a name that cannot be one.
+struct WideName {
+  std::wstring name;
+  int error = 0;
+};
+
+WideName WideOf(const std::string& utf8) {
+  if (utf8.empty()) return {{}, ENOENT};
+  std::optional<std::wstring> wide = WideFromUtf8(utf8);
+  if (!wide || wide->find(L'\0') != std::wstring::npos) return {{}, EILSEQ};
+  const std::string device = ReservedDeviceName(utf8);
+  if (!device.empty() && device != kAllowedDevice) return {{}, EINVAL};
+  return {std::move(*wide), 0};
+}
+
+FileIdentity IdentityOf(HANDLE handle) {
+  FileIdentity identity;
+  static std::uint64_t next_unnamed = 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info)) {
+    identity.device = info.dwVolumeSerialNumber;
+    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    identity.regular = !identity.directory;
+    return identity;
+  }
+  // A pipe, the console or a device has no file index: it is the same file as nothing else,
+  // which keeps a device written to by name apart from standard output.
+  identity.device = ~std::uint64_t{0};
+  identity.inode = ++next_unnamed;
+  return identity;
+}
+
+}  // namespace
+
+std::string ReservedDeviceName(const std::string& name) {
+  std::string part = LastPartOf(name);
+  // Windows drops trailing dots and spaces, and an extension does not change the device.
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+  part = part.substr(0, part.find('.'));
+  while (!part.empty() && part.back() == ' ') part.pop_back();
+  std::string upper;
+  for (char c : part) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  static constexpr std::array<std::string_view, 6> kPlain = {"CON", "PRN",    "AUX",
+                                                             "NUL", "CONIN$", "CONOUT$"};
+  if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end()) return upper;
+  if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+      upper[3] >= '1' && upper[3] <= '9') {
+    return upper;
+  }
+  return {};
+}
+
+WindowsFileSystem::WindowsFileSystem() = default;
+
+WindowsFileSystem::WindowsFileSystem(std::string base) : base_(std::move(base)) {}
+
+WindowsFileSystem::~WindowsFileSystem() {
+  for (const Open& open : open_) {
+    if (open.handle != nullptr) CloseHandle(open.handle);
+  }
+}
+
+std::string WindowsFileSystem::Full(const std::string& path) const {
+  if (base_.empty() || IsAbsolute(path)) return path;
+  return base_ + "\\" + path;
+}
+
+FileHandle WindowsFileSystem::Keep(void* handle, bool written_disk_file) {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i].handle == nullptr) {
+      open_[i] = {handle, written_disk_file};
+      return static_cast<FileHandle>(i);
+    }
+  }
+  open_.push_back({handle, written_disk_file});
+  return static_cast<FileHandle>(open_.size() - 1);
+}
+
+void* WindowsFileSystem::HandleOf(FileHandle handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return nullptr;
+  return open_[static_cast<std::size_t>(handle)].handle;
+}
+
+OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
+  const WideName name = WideOf(Full(path));
+  if (name.error != 0) return {-1, name.error};
+  // Other programs may go on reading and writing it (the BBS serving last month's file); a
+  // folder cannot be opened this way and is refused as access denied, as on Linux.
+  HANDLE h = CreateFileW(name.name.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {-1, LastError()};
+  return {Keep(h, false), 0};
+}
+
+OpenResult WindowsFileSystem::OpenForWriting(const std::string& path) {
+  const WideName name = WideOf(Full(path));
+  if (name.error != 0) return {-1, name.error};
+  // Another program that writes the file too, or has it open without sharing it, makes this a
+  // sharing violation: "Permission denied", as the file being locked.
+  HANDLE h = CreateFileW(name.name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {-1, LastError()};
+  return {Keep(h, GetFileType(h) == FILE_TYPE_DISK), 0};
+}
+
+int WindowsFileSystem::Truncate(FileHandle handle) {
+  HANDLE h = HandleOf(handle);
+  if (h == nullptr) return EBADF;
+  if (GetFileType(h) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) return LastError();
+  return 0;
+}
+
+TransferResult WindowsFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+  HANDLE h = HandleOf(handle);
+  if (h == nullptr) return {0, EBADF};
+  DWORD n = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1U << 30));
+  if (!ReadFile(h, into.data(), want, &n, nullptr)) {
+    // The writer of a pipe has gone: the end of the data, as on Linux.
+    if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) return {0, 0};
+    return {0, LastError()};
+  }
+  return {n, 0};
+}
+
+TransferResult WindowsFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
+  HANDLE h = HandleOf(handle);
+  if (h == nullptr) return {0, EBADF};
+  DWORD n = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+  // A write blocked on a pipe is cut short by a stop request (ERROR_OPERATION_ABORTED, EINTR).
+  if (!WriteFile(h, bytes.data(), want, &n, nullptr)) return {n, n != 0 ? 0 : LastError()};
+  return {n, 0};
+}
+
+int WindowsFileSystem::Close(FileHandle handle) {
+  HANDLE h = HandleOf(handle);
+  if (h == nullptr) return EBADF;
+  Open& open = open_[static_cast<std::size_t>(handle)];
+  int error = 0;
+  if (open.written_disk_file && !FlushFileBuffers(h)) error = LastError();
+  if (!CloseHandle(h) && error == 0) error = LastError();
+  open = {};
+  return error;
+}
+
+int WindowsFileSystem::Identify(FileHandle handle, FileIdentity& identity) {
+  HANDLE h = HandleOf(handle);
+  if (h == nullptr) return EBADF;
+  identity = IdentityOf(h);
+  return 0;
+}
+
+int WindowsFileSystem::Lookup(const std::string& path, FileIdentity& identity) {
+  const WideName name = WideOf(Full(path));
+  if (name.error != 0) return name.error;
+  // No access asked: only what the file is. A folder needs backup semantics to be opened.
+  HANDLE h =
+      CreateFileW(name.name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  identity = IdentityOf(h);
+  CloseHandle(h);
+  return 0;
+}
+
+OpenResult WindowsFileSystem::OpenStandardOutput() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return {-1, EBADF};
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), out, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return {-1, LastError()};
+  }
+  // What goes on standard output is the caller's to keep: it is not flushed to a disk.
+  return {Keep(copy, false), 0};
+}
+
+ReplacementResult WindowsFileSystem::CreateReplacement(const std::string& path) {
+  ReplacementResult result;
+  const WideName name = WideOf(Full(path));
+  if (name.error != 0) {
+    result.error = name.error;
+    return result;
+  }
+  // ReplaceFileW works on full names only.
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        GetFullPathNameW(name.name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) {
+      result.error = LastError();
+      return result;
+    }
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);
+  }
+  result.target = Utf8FromWide(full);
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // A file that may not be written is not replaced either.
+    if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+      result.error = EACCES;
+      return result;
+    }
+  }
+  const std::string folder = FolderOf(result.target);
+  const std::string last = LastPartOf(result.target);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const unsigned tag = (GetCurrentProcessId() * 2654435761U) ^
+                         static_cast<unsigned>(GetTickCount64()) ^ (++counter * 40503U);
+    std::string temporary = folder + "." + last + "." + std::to_string(tag % 1000000U) + ".tmp";
+    const std::optional<std::wstring> wide = WideFromUtf8(temporary);
+    if (!wide) {
+      result.error = EILSEQ;
+      return result;
+    }
+    HANDLE h = CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      result.error = LastError();
+      return result;
+    }
+    result.handle = Keep(h, true);
+    result.temporary = std::move(temporary);
+    return result;
+  }
+  result.error = EEXIST;
+  return result;
+}
+
+int WindowsFileSystem::Replace(const std::string& temporary, const std::string& target) {
+  const std::optional<std::wstring> from = WideFromUtf8(temporary);
+  const std::optional<std::wstring> to = WideFromUtf8(target);
+  if (!from || !to) return EILSEQ;
+  // The new file was written out to the disk when it was closed.
+  if (GetFileAttributesW(to->c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceFileW(to->c_str(), from->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+      return 0;
+    }
+    const DWORD code = GetLastError();
+    // Held open by another program that does not let it be replaced (a BBS serving it).
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+        code == ERROR_LOCK_VIOLATION || code == ERROR_USER_MAPPED_FILE) {
+      return EBUSY;
+    }
+    return ErrorNumberOfWin32(code);
+  }
+  if (!MoveFileExW(from->c_str(), to->c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : LastError();
+  }
+  return 0;
+}
+
+int WindowsFileSystem::Remove(const std::string& path) {
+  const std::optional<std::wstring> name = WideFromUtf8(Full(path));
+  if (!name) return EILSEQ;
+  return DeleteFileW(name->c_str()) ? 0 : LastError();
+}
+
+}  // namespace dyelist
