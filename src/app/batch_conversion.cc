@@ -1,5 +1,6 @@
 #include "app/batch_conversion.hh"
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -97,6 +98,13 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       return kNoTitleStatus;
     }
     if (const int error = outputs.Commit(); error != 0) {
+      // On Windows a file that another program (the BBS serving it) holds open cannot be
+      // replaced: the user must hear which file and why, not only "Permission denied".
+      if (error == EBUSY) {
+        err << "dyelist: " << request.output
+            << " is in use by another program and cannot be replaced; it is left as it was\n";
+        return 1;
+      }
       throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
                         kStatementColourFile);
     }

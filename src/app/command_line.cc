@@ -118,8 +118,15 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       case kVersion:
         version = true;
         break;
-      case ':':
+      case ':': {
+        // Some getopt_long (MinGW's) also take a value given to an option without one
+        // ("--help=yes") for a missing value: it is an argument this program does not know.
+        const std::string& given = argv[static_cast<std::size_t>(optind - 1)];
+        if (given.find('=') != std::string::npos) {
+          return WrongUsage{"unknown argument '" + given + "'"};
+        }
         return WrongUsage{OptionWithoutValue(argv, optind) + " needs a file name"};
+      }
       default:
         return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind - 1)] + "'"};
     }

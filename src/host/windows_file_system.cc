@@ -45,6 +45,8 @@ std::string FolderOf(const std::string& full) {
 // as bad file names, so that "LPT1.ANS" is not sent to the printer by surprise.
 constexpr std::string_view kAllowedDevice = "NUL";
 
+constexpr std::size_t kLongestNamePart = 255;
+
 // The wide form of a UTF-8 name, or the error of a name that cannot be one.
 struct WideName {
   std::wstring name;
@@ -57,6 +59,12 @@ WideName WideOf(const std::string& utf8) {
   if (!wide || wide->find(L'\0') != std::wstring::npos) return {{}, EILSEQ};
   const std::string device = ReservedDeviceName(utf8);
   if (!device.empty() && device != kAllowedDevice) return {{}, EINVAL};
+  // No part of a name may be longer than the file systems allow (NTFS, FAT: 255).
+  std::size_t part = 0;
+  for (const wchar_t c : *wide) {
+    part = c == L'\\' || c == L'/' ? 0 : part + 1;
+    if (part > kLongestNamePart) return {{}, ENAMETOOLONG};
+  }
   return {std::move(*wide), 0};
 }
 
@@ -144,6 +152,12 @@ OpenResult WindowsFileSystem::OpenForReading(const std::string& path) {
 OpenResult WindowsFileSystem::OpenForWriting(const std::string& path) {
   const WideName name = WideOf(Full(path));
   if (name.error != 0) return {-1, name.error};
+  // A read-only file is refused as Windows refuses it (Wine run by root would write it).
+  if (const DWORD attributes = GetFileAttributesW(name.name.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {-1, EACCES};
+  }
   // Another program that writes the file too, or has it open without sharing it, makes this a
   // sharing violation: "Permission denied", as the file being locked.
   HANDLE h = CreateFileW(name.name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -291,6 +305,15 @@ int WindowsFileSystem::Replace(const std::string& temporary, const std::string& 
   if (!from || !to) return EILSEQ;
   // The new file was written out to the disk when it was closed.
   if (GetFileAttributesW(to->c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // A program that holds the target open without letting it be deleted keeps it from being
+    // replaced: known before ReplaceFileW starts (which can leave a file of its own behind).
+    HANDLE probe =
+        CreateFileW(to->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+      return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : LastError();
+    }
+    CloseHandle(probe);
     if (ReplaceFileW(to->c_str(), from->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
       return 0;

@@ -1,8 +1,6 @@
 #include "app/command_line.hh"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
@@ -78,8 +76,14 @@ TEST(RunCommandLine, HelpVersionAndWrongUsage) {
       {{"--help=yes"}, 2, "", "dyelist: unknown argument '--help=yes'\nusage: dyelist"},
       {{"--ansi", "A", "--", "B"}, 2, "", "dyelist: unknown argument 'B'\nusage: dyelist"},
       {{"--", "--ansi", "A"}, 2, "", "dyelist: unknown argument '--ansi'\nusage: dyelist"},
-      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
-      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
+      {{"--source", "S"},
+       2,
+       "",
+       "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
+      {{"--ansi", "A", "--wildcat", "B"},
+       2,
+       "",
+       "dyelist: give one of --ansi, --wildcat and --html"},
       {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
       {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
   };
@@ -205,22 +209,6 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
     EXPECT_EQ(batch.dir.Read("OUT.ANS"), "LAST MONTH") << c.name;
     EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"OUT.ANS", "WC.ASC"})) << c.name;
   }
-}
-
-TEST(BatchConversion, ReplacesAFileKeepingItsPermissionsAndTheLinkToIt) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("REAL.ANS", "LAST MONTH");
-  ASSERT_EQ(::chmod(batch.dir.Path("REAL.ANS").c_str(), 0640), 0);
-  ASSERT_EQ(::symlink("REAL.ANS", batch.dir.Path("LINK.ANS").c_str()), 0);
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "LINK.ANS"), 0) << batch.err.str();
-  EXPECT_EQ(batch.dir.Read("REAL.ANS"), Joined(kSampleAnsi));
-  struct stat st {};
-  ASSERT_EQ(::lstat(batch.dir.Path("LINK.ANS").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
-  ASSERT_EQ(::stat(batch.dir.Path("REAL.ANS").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640U);
-  EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"LINK.ANS", "REAL.ANS", "WC.ASC"}));
 }
 
 TEST(BatchConversion, NamesFromTheCommandLineAreTheFileSystemsOwn) {

@@ -10,12 +10,12 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
-#include "host/posix_file_system.hh"
+#include "support/host_file_system.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::testing {
 
-// Passes every call to the real file system rooted at `base`, except where a fault is set.
+// Passes every call to the host's real file system rooted at `base`, except where a fault is set.
 // Call numbers count from 1, for each kind of call separately.
 class FaultyFileSystem : public FileSystem {
  public:
@@ -66,7 +66,7 @@ class FaultyFileSystem : public FileSystem {
   // The error that a call after the fault gets, or 0.
   static int After(const Fault& fault, const Counter& counter);
 
-  PosixFileSystem real_;
+  HostFileSystem real_;
   Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_, replaces_;
 };
 
