@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/steps.hh"
 #include "console/keys.hh"
 #include "host/posix_printer_port.hh"
 #include "orderform/printed_order.hh"
 #include "picture.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/printer_pty.hh"
 
