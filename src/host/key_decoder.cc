@@ -2,9 +2,12 @@
 
 #include "console/cp437.hh"
 #include "console/utf8.hh"
+#include "host/pc_keys.hh"
 
 namespace dyelist {
 namespace {
+
+using namespace pc;  // NOLINT: the table of PC keys, by name
 
 constexpr char kEsc = '\x1b';
 // A control sequence longer than this is not a key; it is dropped.
@@ -12,32 +15,6 @@ constexpr std::size_t kMaxSequence = 64;
 
 constexpr Key X(std::uint8_t scan) {
   return Key::Extended(scan);
-}
-
-// The scan codes of a key alone and with Shift, Ctrl or Alt, as a PC keyboard reports them.
-struct ModScans {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr ModScans kUp = {72, 72, 141, 152};
-constexpr ModScans kDown = {80, 80, 145, 160};
-constexpr ModScans kRight = {77, 77, 116, 157};
-constexpr ModScans kLeft = {75, 75, 115, 155};
-constexpr ModScans kHome = {71, 71, 119, 151};
-constexpr ModScans kEnd = {79, 79, 117, 159};
-constexpr ModScans kPageUp = {73, 73, 132, 153};
-constexpr ModScans kPageDown = {81, 81, 118, 161};
-constexpr ModScans kIns = {82, 82, 146, 162};
-constexpr ModScans kDel = {83, 83, 147, 163};
-constexpr ModScans F(int n) {  // F1-F12
-  if (n >= 11) {
-    const auto i = static_cast<std::uint8_t>(n - 11);
-    return {static_cast<std::uint8_t>(133 + i), static_cast<std::uint8_t>(135 + i),
-            static_cast<std::uint8_t>(137 + i), static_cast<std::uint8_t>(139 + i)};
-  }
-  const auto i = static_cast<std::uint8_t>(n - 1);
-  return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-          static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
 }
 
 struct RawKey {
@@ -209,10 +186,9 @@ constexpr ModifiedKey kModifiedKeys[] = {
 
 std::uint8_t ScanFor(const ModScans& scans, int modifier) {
   const int bits = modifier - 1;
-  if (bits & 4) return scans.ctrl;
-  if (bits & (2 | 8)) return scans.alt;  // Meta counts as Alt
-  if (bits & 1) return scans.shift;
-  return scans.plain;
+  // Meta counts as Alt.
+  return ScanWith(
+      scans, {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & (2 | 8)) != 0});
 }
 
 enum class Kind {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <csignal>
 #include <ctime>
-#include <vector>
 
+#include "host/size_notice.hh"
 #include "host/stop_signal.hh"
 
 namespace dyelist {
@@ -21,30 +21,6 @@ std::chrono::nanoseconds CoarseNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
-// The notice for a terminal of `size`.
-std::string Notice(TerminalSize size) {
-  return "Please enlarge the terminal to at least 80 x 25 characters (it is " +
-         std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-         " now). DYELIST! goes on where it was as soon as it fits.";
-}
-
-// `text` broken into lines of at most `width` characters, at spaces where it can be.
-std::vector<std::string> Wrap(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  const auto w = static_cast<std::size_t>(std::max(width, 1));
-  while (!text.empty()) {
-    std::size_t cut = text.size();
-    if (cut > w) {
-      cut = text.rfind(' ', w);
-      if (cut == std::string_view::npos || cut == 0) cut = w;
-    }
-    lines.emplace_back(text.substr(0, cut));
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  }
-  return lines;
 }
 
 // While the terminal is handed back at the end of a stopped run, a tick interrupts every write
@@ -235,12 +211,8 @@ void TerminalUi::Draw() {
 
 void TerminalUi::AppendNotice(std::string& out) const {
   out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  const std::vector<std::string> lines = Wrap(Notice(size_), size_.columns - 2);
-  const int first = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
-  for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= size_.rows; ++i) {
-    const int column = std::max(1, (size_.columns - static_cast<int>(lines[i].size())) / 2 + 1);
-    out += "\x1b[" + std::to_string(first + static_cast<int>(i)) + ';' + std::to_string(column) +
-           'H' + lines[i];
+  for (const NoticeLine& line : LayOutSizeNotice(size_.rows, size_.columns)) {
+    out += "\x1b[" + std::to_string(line.row) + ';' + std::to_string(line.column) + 'H' + line.text;
   }
 }
 

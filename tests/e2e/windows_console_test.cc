@@ -1,0 +1,305 @@
+// The Windows build in the Windows console, run under Wine on a pseudo-terminal at 80x25, beside
+// the Linux build on one of its own: the same screens cell for cell, the same colour file byte
+// for byte, the same ways out. Wine's console draws the cells it holds on the terminal, so the
+// terminal emulator reads what the console shows.
+//
+// Run by scripts/check-windows.sh, which builds dyelist.exe and gives the test these:
+//   DYELIST_WINDOWS_EXE  the Windows build's dyelist.exe
+//   DYELIST_WINE         Wine's loader
+//   WINEPREFIX           a Wine prefix whose server runs (wineserver -p)
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "console/cp437.hh"
+#include "console/utf8.hh"
+#include "pty_session.hh"
+#include "support/temp_dir.hh"
+
+namespace dyelist::e2e {
+namespace {
+
+// Windows' status of a run that Ctrl+C ended, as Wine hands it to a POSIX parent: its low byte.
+constexpr int kStatusControlCExitLowByte = 0x3A;
+// Wine takes a moment to start its console.
+constexpr int kStartMs = 20000;
+
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// The environment of a run under Wine: the test's prefix, quiet, and a UTF-8 locale.
+PtyOptions WindowsOptions(const std::filesystem::path& cwd) {
+  PtyOptions options;
+  options.command = {Setting("DYELIST_WINE"), Setting("DYELIST_WINDOWS_EXE")};
+  options.env = {{"TERM", "xterm-256color"},
+                 {"LANG", "C.UTF-8"},
+                 {"WINEDEBUG", "-all"},
+                 {"WINEPREFIX", Setting("WINEPREFIX")},
+                 {"HOME", Setting("HOME")}};
+  options.cwd = cwd;
+  return options;
+}
+
+PtyOptions LinuxOptions(const std::filesystem::path& cwd) {
+  PtyOptions options;
+  options.cwd = cwd;
+  return options;
+}
+
+class WindowsConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Setting("DYELIST_WINDOWS_EXE").empty() || Setting("DYELIST_WINE").empty() ||
+        Setting("WINEPREFIX").empty()) {
+      FAIL() << "DYELIST_WINDOWS_EXE, DYELIST_WINE and WINEPREFIX must be set "
+                "(scripts/check-windows.sh sets them)";
+    }
+  }
+};
+
+// Whether the Windows terminal's cell shows the Linux one. Wine's console sends light grey and
+// black as the terminal's own colours (SGR 39 and 49). It also loses a background: for a light
+// grey foreground it resets every attribute (SGR 0) and sends the background again only when it
+// changes, so the cells from there on show the terminal's own background whatever the console
+// holds. A cell in the terminal's own background is therefore taken for any background.
+bool Shows(const ShownCell& linux, const ShownCell& windows) {
+  const int foreground = windows.foreground < 0 ? 7 : windows.foreground;
+  return linux.code == windows.code && linux.foreground == foreground &&
+         linux.blink == windows.blink &&
+         (windows.background < 0 || linux.background == windows.background);
+}
+
+std::string Describe(const ShownCell& c) {
+  std::string text;
+  AppendUtf8(text, Cp437ToUnicode(c.code));
+  return "'" + text + "' " + std::to_string(c.foreground) + " on " + std::to_string(c.background) +
+         (c.blink ? " blinking" : "");
+}
+
+// What differs between the two screens (at most a few cells, and the cursor); empty when
+// nothing does.
+std::string Differences(const VirtualTerminal& linux, const VirtualTerminal& windows) {
+  std::string out;
+  int shown = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const ShownCell l = linux.Cell(row, column);
+      const ShownCell w = windows.Cell(row, column);
+      if (Shows(l, w)) continue;
+      if (++shown <= 5) {
+        out += "row " + std::to_string(row) + " column " + std::to_string(column) + ": Linux " +
+               Describe(l) + ", Windows " + Describe(w) + "\n";
+      }
+    }
+  }
+  if (shown > 5) out += std::to_string(shown) + " cells differ\n";
+  if (linux.CursorVisible() != windows.CursorVisible()) {
+    out += std::string("the cursor is ") + (linux.CursorVisible() ? "shown" : "hidden") +
+           " on Linux and not on Windows\n";
+  } else if (linux.CursorVisible() && (linux.CursorRow() != windows.CursorRow() ||
+                                       linux.CursorColumn() != windows.CursorColumn())) {
+    out += "the cursor is at " + std::to_string(linux.CursorRow()) + "," +
+           std::to_string(linux.CursorColumn()) + " on Linux and at " +
+           std::to_string(windows.CursorRow()) + "," + std::to_string(windows.CursorColumn()) +
+           " on Windows\n";
+  }
+  return out;
+}
+
+// A pair of runs, one of each build, each in a folder of its own, given the same keys.
+class Pair {
+ public:
+  explicit Pair(bool with_source = true) {
+    if (with_source) {
+      const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
+      linux_dir_.Write("WC.ASC", sample);
+      windows_dir_.Write("WC.ASC", sample);
+    }
+    linux_.emplace(LinuxOptions(linux_dir_.path()));
+    windows_.emplace(WindowsOptions(windows_dir_.path()));
+  }
+
+  PtySession& linux() { return *linux_; }
+  PtySession& windows() { return *windows_; }
+  testing::TempDir& linux_dir() { return linux_dir_; }
+  testing::TempDir& windows_dir() { return windows_dir_; }
+
+  void Write(std::string_view bytes) {
+    linux_->Write(bytes);
+    windows_->Write(bytes);
+  }
+
+  // Both show what `condition` asks for, and then the same screen.
+  ::testing::AssertionResult Show(const ScreenCondition& condition, const char* what,
+                                  int timeout_ms = 10000) {
+    if (!linux_->WaitFor(condition, timeout_ms)) {
+      return ::testing::AssertionFailure() << "Linux never showed " << what << ":\n"
+                                           << linux_->screen().Dump();
+    }
+    if (!windows_->WaitFor(condition, timeout_ms)) {
+      return ::testing::AssertionFailure() << "Windows never showed " << what << ":\n"
+                                           << windows_->screen().Dump();
+    }
+    return Same(what);
+  }
+
+  // The Windows screen comes to be the Linux one.
+  ::testing::AssertionResult Same(const char* what) {
+    linux_->Pump(100);
+    const VirtualTerminal& l = linux_->screen();
+    if (windows_->WaitFor([&l](const VirtualTerminal& w) { return Differences(l, w).empty(); },
+                          3000)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << what << " differs:\n"
+                                         << Differences(l, windows_->screen()) << "Linux:\n"
+                                         << l.Dump() << "Windows:\n"
+                                         << windows_->screen().Dump();
+  }
+
+ private:
+  testing::TempDir linux_dir_;
+  testing::TempDir windows_dir_;
+  std::optional<PtySession> linux_;
+  std::optional<PtySession> windows_;
+};
+
+bool ItemHighlighted(const VirtualTerminal& t, int item) {
+  constexpr const char* kItems[] = {
+      "       MAKE ANSI COLOR FILE       ",
+      "     MAKE WILDCAT! COLOR FILE     ",
+      " INCLUDE MY BBS IN THE NEXT ISSUE ",
+  };
+  return t.TextIs(10 + 2 * item, 23, kItems[item - 1], 1, 7);
+}
+
+ScreenCondition Item(int item) {
+  return [item](const VirtualTerminal& t) { return ItemHighlighted(t, item); };
+}
+
+ScreenCondition Showing(std::string text) {
+  return [text](const VirtualTerminal& t) { return t.Contains(text); };
+}
+
+TEST_F(WindowsConsoleTest, TitleScreenAndMenuCellForCell) {
+  Pair pair;
+  ASSERT_TRUE(pair.Show(Item(1), "the title screen and menu", kStartMs));
+  pair.Write(" ");
+  ASSERT_TRUE(pair.Show(Item(2), "the menu after Space"));
+  pair.Write("\x1b[B");  // Down
+  ASSERT_TRUE(pair.Show(Item(3), "the menu after Down"));
+  pair.Write("\x1b[A\x1b[A");  // Up twice
+  ASSERT_TRUE(pair.Show(Item(1), "the menu after Up twice"));
+}
+
+TEST_F(WindowsConsoleTest, QuitFromTheMenuHandsTheConsoleBack) {
+  struct Case {
+    const char* name;
+    const char* keys;
+  } cases[] = {
+      {"F10", "\x1b[21~"},
+      // What a terminal whose Alt sends Esc first sends for Alt+0; Wine's console reports it as
+      // Alt+0.
+      {"Alt+0",
+       "\x1b"
+       "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair pair;
+    ASSERT_TRUE(pair.Show(Item(1), "the menu", kStartMs));
+    pair.Write(c.keys);
+    EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{false, 0}));
+    EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, 0}));
+    // The quit screen stays, with the cursor where the shell carries on.
+    EXPECT_TRUE(pair.Same("the quit screen"));
+    EXPECT_TRUE(pair.windows().screen().CursorVisible());
+    EXPECT_TRUE(SameModes(pair.windows().Modes(), pair.windows().InitialModes()));
+  }
+}
+
+TEST_F(WindowsConsoleTest, CtrlCAtTheMenuStopsWithWindowsOwnStatus) {
+  Pair pair;
+  ASSERT_TRUE(pair.Show(Item(1), "the menu", kStartMs));
+  pair.Write("\x03");
+  EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{true, SIGINT}));
+  EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, kStatusControlCExitLowByte}));
+  // The menu stays as it was, and the console is handed back.
+  EXPECT_TRUE(pair.Same("the last screen"));
+  EXPECT_TRUE(pair.windows().screen().CursorVisible());
+  EXPECT_TRUE(SameModes(pair.windows().Modes(), pair.windows().InitialModes()));
+}
+
+TEST_F(WindowsConsoleTest, AnsiConversionToTheCompletionScreen) {
+  Pair pair;
+  ASSERT_TRUE(pair.Show(Item(1), "the menu", kStartMs));
+  pair.Write("\r");
+  ASSERT_TRUE(pair.Show(Showing("ENTER A NAME FOR YOUR ANSI FILE"), "the name prompt"));
+  pair.Write("SAMPLE.ANS");
+  ASSERT_TRUE(pair.Show(Showing("SAMPLE.ANS"), "the typed name"));
+  pair.Write("\r");
+  ASSERT_TRUE(pair.Show(Showing("Press any key to continue"), "the completion screen", 20000));
+  const std::string linux_file = pair.linux_dir().Read("SAMPLE.ANS");
+  EXPECT_FALSE(linux_file.empty());
+  EXPECT_TRUE(pair.windows_dir().Read("SAMPLE.ANS") == linux_file) << "the colour files differ";
+  pair.Write(" ");
+  ASSERT_TRUE(pair.Show(Item(1), "the menu again"));
+  pair.Write("\x1b[21~");
+  EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{false, 0}));
+  EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, 0}));
+}
+
+TEST_F(WindowsConsoleTest, OrderFormRouteMenuAndFirstQuestion) {
+  Pair pair;
+  ASSERT_TRUE(pair.Show(Item(1), "the menu", kStartMs));
+  pair.Write("\x1b[B\x1b[B");
+  ASSERT_TRUE(pair.Show(Item(3), "the menu on its third item"));
+  pair.Write("\r");
+  ASSERT_TRUE(pair.Show(Showing("Your choice please ->"), "the route menu"));
+  pair.Write("2\r");
+  ASSERT_TRUE(pair.Show(Showing("TO CONTINUE PRESS"), "the introduction"));
+  pair.Write("\r");
+  ASSERT_TRUE(pair.Show(Showing("Enter the name of your BBS"), "the first question"));
+  // Typing and editing: a character outside ASCII (é is 130 in code page 437), Home and End in
+  // the forms Wine's console knows, Ctrl+Left, insert mode and Backspace.
+  pair.Write("Caf\xC3\xA9 BBS");
+  ASSERT_TRUE(pair.Show(Showing("Caf\x82 BBS"), "the typed answer"));
+  pair.Write("\x1b[HX\x1b[F!");
+  ASSERT_TRUE(pair.Show(Showing("Xaf\x82 BBS!"), "the answer after Home and End"));
+  pair.Write("\x1b[1;5D\x1b[2~+");  // Ctrl+Left, Ins
+  ASSERT_TRUE(pair.Show(Showing("Xaf\x82 +BBS!"), "the answer after Ctrl+Left and Ins"));
+  pair.Write("\x7f");
+  ASSERT_TRUE(pair.Show(Showing("Xaf\x82 BBS!"), "the answer after Backspace"));
+  pair.Write("\r");
+  ASSERT_TRUE(pair.Show(Showing("phone number"), "the second question"));
+}
+
+TEST_F(WindowsConsoleTest, ErrorReportForAMissingDirectory) {
+  Pair pair(/*with_source=*/false);
+  ASSERT_TRUE(pair.Show(Item(1), "the menu", kStartMs));
+  pair.Write("\r");
+  ASSERT_TRUE(pair.Show(Showing("ENTER A NAME FOR YOUR ANSI FILE"), "the name prompt"));
+  pair.Write("OUT.ANS\r");
+  ASSERT_TRUE(pair.Show(Showing("Hit any key to return to system"), "the error report"));
+  // A key typed during the report's pause is dropped; the one after it ends the run.
+  pair.Write(" ");
+  pair.linux().Pump(1500);
+  pair.windows().Pump(100);
+  EXPECT_FALSE(pair.linux().WaitExit(0));
+  EXPECT_FALSE(pair.windows().WaitExit(0));
+  pair.Write(" ");
+  const std::optional<ExitStatus> linux_status = pair.linux().WaitExit();
+  ASSERT_TRUE(linux_status);
+  EXPECT_EQ(linux_status, (ExitStatus{false, 1}));
+  EXPECT_EQ(pair.windows().WaitExit(10000), linux_status);
+  EXPECT_TRUE(pair.Same("the last screen"));
+}
+
+}  // namespace
+}  // namespace dyelist::e2e
