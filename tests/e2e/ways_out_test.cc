@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -322,6 +323,32 @@ struct PipeReaders {
   std::vector<int> idle;
 };
 
+// The flags of raw mode that the keys need, named where they are wrong ("" when none is).
+std::string RawModeFaults(const termios& modes) {
+  struct Flag {
+    tcflag_t termios::*field;
+    tcflag_t bit;
+    const char* name;
+    bool on;
+  } flags[] = {
+      {&termios::c_iflag, IXON, "IXON", false},  // Ctrl+S and Ctrl+Q are keys, not flow control
+      {&termios::c_iflag, IXOFF, "IXOFF", false},
+      {&termios::c_iflag, ICRNL, "ICRNL", false},  // Enter and Ctrl+Enter stay apart
+      {&termios::c_iflag, INLCR, "INLCR", false},
+      {&termios::c_iflag, IGNCR, "IGNCR", false},
+      {&termios::c_iflag, ISTRIP, "ISTRIP", false},  // all eight bits of a UTF-8 key
+      {&termios::c_lflag, ICANON, "ICANON", false},  // each key at once, not a line
+      {&termios::c_lflag, ECHO, "ECHO", false},
+      {&termios::c_lflag, IEXTEN, "IEXTEN", false},  // Ctrl+V and Ctrl+O are keys
+      {&termios::c_lflag, ISIG, "ISIG", true},       // Ctrl+C still stops the run
+  };
+  std::string faults;
+  for (const Flag& f : flags) {
+    if (((modes.*f.field & f.bit) != 0) != f.on) faults += std::string(f.name) + " ";
+  }
+  return faults;
+}
+
 void Perform(PtySession& s, const Step& step, PipeReaders& readers) {
   switch (step.what) {
     case Do::kIdleReader: {
@@ -368,6 +395,7 @@ void Perform(PtySession& s, const Step& step, PipeReaders& readers) {
       })) << "no fresh screen after continuing\n"
           << s.screen().Dump();
       EXPECT_FALSE(SameModes(s.Modes(), s.InitialModes())) << "continued without raw mode";
+      EXPECT_EQ(RawModeFaults(s.Modes()), "") << "wrong in raw mode after continuing";
       EXPECT_FALSE(s.screen().CursorVisible());
       return;
     }
