@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "host/batch_host.hh"
-
-#ifndef DYELIST_VERSION
-#error "DYELIST_VERSION must be defined by the build"
-#endif
+#include "program/version.hh"
 
 namespace dyelist {
 namespace {
@@ -150,7 +147,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(request)) {
-    out << "dyelist " DYELIST_VERSION "\n";
+    out << "dyelist " << kProgramVersion << "\n";
     return 0;
   }
   if (const auto* wrong = std::get_if<WrongUsage>(&request)) {

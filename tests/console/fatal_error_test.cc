@@ -10,6 +10,7 @@
 
 #include "console/device_errors.hh"
 #include "console/error_report.hh"
+#include "console/statements.hh"
 #include "fatal_error_rig.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
@@ -207,6 +208,13 @@ TEST(ErrorReport, AddressIsStableAndDistinct) {
   }
   EXPECT_EQ(seen.size(), 70000u);
   EXPECT_EQ(ErrorAddress(1234), "1C4F:A850");
+}
+
+TEST(ErrorReport, EachStatementStandsForOneOperation) {
+  const std::set<int> distinct(statement::kAll.begin(), statement::kAll.end());
+  EXPECT_EQ(distinct.size(), statement::kAll.size());
+  // The numbers the report shows, as a user may have noted them down.
+  EXPECT_EQ(distinct, (std::set<int>{310, 340, 350, 1020, 1210, 3510}));
 }
 
 TEST(DeviceErrors, TableMessages) {
