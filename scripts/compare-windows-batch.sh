@@ -12,7 +12,8 @@ wine=${DYELIST_WINE:-$(command -v wine64 || command -v wine || echo /usr/lib/win
 work=$(mktemp -d "${TMPDIR:-/tmp}/dyelist-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Each case: a name, then the arguments. OUT stands for the output file's name.
+# Each case: a name, then the arguments; OUT is the output file. The help (also shown on wrong
+# usage) ends in two lines of each system's own, on what stops a run: they are left out.
 cases=(
   "ansi|--ansi OUT"
   "wildcat|--wildcat OUT"
@@ -54,6 +55,11 @@ for entry in "${cases[@]}"; do
   result="same bytes"
   for f in OUT stdout stderr status; do
     l="$work/linux/$name/$f" w="$work/windows/$name/$f"
+    if [[ $name == help || $name == wrong-usage ]] && [[ $f == std* ]]; then
+      result="same bytes but the stop lines"
+      head -n -2 "$l" >"$l.common" && l="$l.common"
+      head -n -2 "$w" >"$w.common" && w="$w.common"
+    fi
     if [ -e "$l" ] || [ -e "$w" ]; then
       if ! cmp -s "$l" "$w"; then
         result="DIFFERENT in $f"

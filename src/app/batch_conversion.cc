@@ -18,14 +18,11 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
+#include "console/statements.hh"
 #include "host/batch_host.hh"
 
 namespace dyelist {
 namespace {
-
-// The operations named in a failure, as in the interactive run.
-constexpr int kStatementSource = 340;
-constexpr int kStatementColourFile = 350;
 
 constexpr int kNoTitleStatus = 2;
 
@@ -79,8 +76,8 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     return status;
   };
   try {
-    InputFile& source = files.OpenForInput(HostPath{request.source}, kStatementSource);
-    TextChannel& file = files.OpenForOutput(HostPath{request.output}, kStatementColourFile);
+    InputFile& source = files.OpenForInput(HostPath{request.source}, statement::kReopenSource);
+    TextChannel& file = files.OpenForOutput(HostPath{request.output}, statement::kColourFile);
     // The page and the UTF-8 colour file are written through the file's own channel: its blocks,
     // its stop requests and its failures.
     std::optional<HtmlPageChannel> page;
@@ -106,7 +103,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
         return 1;
       }
       throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
-                        kStatementColourFile);
+                        statement::kColourFile);
     }
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the

@@ -9,9 +9,8 @@
 #include <optional>
 #include <vector>
 
-#ifndef DYELIST_VERSION
-#error "DYELIST_VERSION must be defined by the build"
-#endif
+#include "host/batch_host.hh"
+#include "program/version.hh"
 
 namespace dyelist {
 namespace {
@@ -42,9 +41,7 @@ constexpr std::string_view kUsage =
     "When it is done it prints \"OUTPUT: N listings\" (on standard error when\n"
     "OUTPUT is standard output).\n"
     "Exit status: 0 done; 1 a file error (its message on stderr);\n"
-    "2 wrong usage, or a source without its title line.\n"
-    "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
-    "program ends by that signal.\n";
+    "2 wrong usage, or a source without its title line.\n";
 
 enum Option : int {
   kAnsi = 'a',
@@ -146,15 +143,15 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
 int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const CommandLineRequest request = ParseCommandLine(args);
   if (std::holds_alternative<ShowHelp>(request)) {
-    out << kUsage;
+    out << kUsage << StopEventsHelp();
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(request)) {
-    out << "dyelist " DYELIST_VERSION "\n";
+    out << "dyelist " << kProgramVersion << "\n";
     return 0;
   }
   if (const auto* wrong = std::get_if<WrongUsage>(&request)) {
-    err << "dyelist: " << wrong->problem << "\n" << kUsage;
+    err << "dyelist: " << wrong->problem << "\n" << kUsage << StopEventsHelp();
     return kUsageStatus;
   }
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);

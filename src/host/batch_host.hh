@@ -23,6 +23,9 @@ class BatchHost {
   virtual std::string_view StopName() const = 0;
 };
 
+// The help's words on what stops a run and how it then ends, a line or two ending in a newline.
+std::string_view StopEventsHelp();
+
 // Takes the stop events over until the host is gone, which gives them back as they were.
 std::unique_ptr<BatchHost> MakeBatchHost();
 

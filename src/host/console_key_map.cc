@@ -1,7 +1,6 @@
 #include "host/console_key_map.hh"
 
 #include "console/cp437.hh"
-#include "host/pc_keys.hh"
 
 namespace dyelist {
 namespace {
@@ -46,14 +45,23 @@ constexpr std::uint8_t kAlt1 = 120;
 
 struct ExtendedKey {
   std::uint16_t virtual_key;
-  pc::ModScans scans;
+  ScanCodes scans;
 };
 
+// The scan code of a key pressed with these modifiers: Ctrl wins over Alt, Alt over Shift, as
+// the terminal's decoder has it.
+std::uint8_t ScanWith(const ScanCodes& scans, bool shift, bool ctrl, bool alt) {
+  if (ctrl) return scans.ctrl;
+  if (alt) return scans.alt;
+  if (shift) return scans.shift;
+  return scans.plain;
+}
+
 constexpr ExtendedKey kExtendedKeys[] = {
-    {vk::kUp, pc::kUp},        {vk::kDown, pc::kDown},     {vk::kLeft, pc::kLeft},
-    {vk::kRight, pc::kRight},  {vk::kHome, pc::kHome},     {vk::kEnd, pc::kEnd},
-    {vk::kPrior, pc::kPageUp}, {vk::kNext, pc::kPageDown}, {vk::kInsert, pc::kIns},
-    {vk::kDelete, pc::kDel},
+    {vk::kUp, pc_key::kUp},        {vk::kDown, pc_key::kDown},     {vk::kLeft, pc_key::kLeft},
+    {vk::kRight, pc_key::kRight},  {vk::kHome, pc_key::kHome},     {vk::kEnd, pc_key::kEnd},
+    {vk::kPrior, pc_key::kPageUp}, {vk::kNext, pc_key::kPageDown}, {vk::kInsert, pc_key::kIns},
+    {vk::kDelete, pc_key::kDel},
 };
 
 bool IsModifierAlone(std::uint16_t key) {
@@ -85,30 +93,30 @@ std::optional<Key> MapConsoleKey(const ConsoleKeyEvent& event) {
     return std::nullopt;
   }
   if (IsModifierAlone(key)) return std::nullopt;
-  const pc::Modifiers mods{.shift = (event.control_state & kShift) != 0,
-                           .ctrl = (event.control_state & (kLeftCtrl | kRightCtrl)) != 0,
-                           .alt = (event.control_state & (kLeftAlt | kRightAlt)) != 0};
+  const bool shift = (event.control_state & kShift) != 0;
+  const bool ctrl = (event.control_state & (kLeftCtrl | kRightCtrl)) != 0;
+  const bool alt = (event.control_state & (kLeftAlt | kRightAlt)) != 0;
   for (const ExtendedKey& extended : kExtendedKeys) {
-    if (extended.virtual_key == key) return Key::Extended(pc::ScanWith(extended.scans, mods));
+    if (extended.virtual_key == key) return Key::Extended(ScanWith(extended.scans, shift, ctrl, alt));
   }
   if (key >= vk::kF1 && key <= vk::kF12) {
-    return Key::Extended(pc::ScanWith(pc::F(key - vk::kF1 + 1), mods));
+    return Key::Extended(ScanWith(pc_key::F(key - vk::kF1 + 1), shift, ctrl, alt));
   }
   switch (key) {
     case vk::kEscape:
       return Key::Char(chr::kEsc);
     case vk::kReturn:
-      return Key::Char(mods.ctrl ? chr::kCtrlEnter : chr::kEnter);
+      return Key::Char(ctrl ? chr::kCtrlEnter : chr::kEnter);
     case vk::kBack:
       return Key::Char(chr::kBackspace);
     case vk::kTab:
       // Ctrl+Tab and Alt+Tab are no PC characters.
-      return mods.ctrl || mods.alt ? std::nullopt : std::optional<Key>(Key::Char(chr::kTab));
+      return ctrl || alt ? std::nullopt : std::optional<Key>(Key::Char(chr::kTab));
     default:
       break;
   }
   // Ctrl and Alt together with a character is AltGr: the character is typed.
-  if (mods.alt && !mods.ctrl) {
+  if (alt && !ctrl) {
     if (key == vk::k0) return Key::Extended(scan::kF10);
     if (key >= vk::k1 && key <= vk::k9) {
       return Key::Extended(static_cast<std::uint8_t>(kAlt1 + (key - vk::k1)));

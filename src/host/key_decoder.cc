@@ -1,21 +1,31 @@
 #include "host/key_decoder.hh"
 
+#include "console/control_bytes.hh"
 #include "console/cp437.hh"
 #include "console/utf8.hh"
-#include "host/pc_keys.hh"
 
 namespace dyelist {
 namespace {
 
-using namespace pc;  // NOLINT: the table of PC keys, by name
-
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = static_cast<char>(chr::kEsc);
 // A control sequence longer than this is not a key; it is dropped.
 constexpr std::size_t kMaxSequence = 64;
 
 constexpr Key X(std::uint8_t scan) {
   return Key::Extended(scan);
 }
+
+using pc_key::F;
+using pc_key::kDel;
+using pc_key::kDown;
+using pc_key::kEnd;
+using pc_key::kHome;
+using pc_key::kIns;
+using pc_key::kLeft;
+using pc_key::kPageDown;
+using pc_key::kPageUp;
+using pc_key::kRight;
+using pc_key::kUp;
 
 struct RawKey {
   std::string_view bytes;
@@ -138,7 +148,7 @@ constexpr RawKey kRawKeys[] = {
 struct ModifiedKey {
   std::string_view
       pattern;  // '_' stands for xterm's modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4
-  ModScans scans;
+  ScanCodes scans;
 };
 
 // xterm's forms of keys pressed with Shift, Alt or Ctrl (ESC[1;5D is Ctrl+Left).
@@ -184,11 +194,12 @@ constexpr ModifiedKey kModifiedKeys[] = {
     {"\x1bO_S", F(4)},
 };
 
-std::uint8_t ScanFor(const ModScans& scans, int modifier) {
+std::uint8_t ScanFor(const ScanCodes& scans, int modifier) {
   const int bits = modifier - 1;
-  // Meta counts as Alt.
-  return ScanWith(
-      scans, {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & (2 | 8)) != 0});
+  if (bits & 4) return scans.ctrl;
+  if (bits & (2 | 8)) return scans.alt;  // Meta counts as Alt
+  if (bits & 1) return scans.shift;
+  return scans.plain;
 }
 
 enum class Kind {
@@ -305,7 +316,7 @@ std::optional<Key> KeyDecoder::Next(bool timed_out) {
         const std::optional<std::uint8_t> code = UnicodeToCp437(b);
         m = code && *code >= 32 ? Match{Kind::kKey, 1, Key::Char(*code)} : Match{Kind::kSwallow, 1};
       }
-    } else if (b == options_.erase || b == 127 || b == chr::kBackspace) {
+    } else if (b == options_.erase || b == chr::kDel || b == chr::kBackspace) {
       m = {Kind::kKey, 1, Key::Char(chr::kBackspace)};
     } else if (b == 0) {
       m = {Kind::kSwallow, 1};  // Ctrl+Space: character 0 would read as an extended key

@@ -38,6 +38,11 @@ class PosixBatchHost final : public BatchHost {
 
 }  // namespace
 
+std::string_view StopEventsHelp() {
+  return "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
+         "program ends by that signal.\n";
+}
+
 std::unique_ptr<BatchHost> MakeBatchHost() {
   return std::make_unique<PosixBatchHost>();
 }

@@ -20,6 +20,11 @@ class WindowsBatchHost final : public BatchHost {
 
 }  // namespace
 
+std::string_view StopEventsHelp() {
+  return "Ctrl+C, Ctrl+Break and closing the console window stop it at the next 512-byte\n"
+         "block, and it exits with status 0xC000013A (STATUS_CONTROL_C_EXIT).\n";
+}
+
 std::unique_ptr<BatchHost> MakeBatchHost() {
   return std::make_unique<WindowsBatchHost>();
 }

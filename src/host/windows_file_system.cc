@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <optional>
 #include <string_view>
@@ -71,13 +72,31 @@ WideName WideOf(const std::string& utf8) {
 FileIdentity IdentityOf(HANDLE handle) {
   FileIdentity identity;
   static std::uint64_t next_unnamed = 0;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info)) {
-    identity.device = info.dwVolumeSerialNumber;
-    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    identity.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    identity.regular = !identity.directory;
-    return identity;
+  if (GetFileType(handle) == FILE_TYPE_DISK) {
+    // The 128-bit file id of FileIdInfo is unique on every file system (ReFS too, where the
+    // 64-bit index is not), and Wine answers it for a standard handle redirected to a file,
+    // where it refuses GetFileInformationByHandle.
+    FILE_ID_INFO id{};
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) &&
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+      std::uint64_t halves[2] = {};
+      static_assert(sizeof halves == sizeof id.FileId);
+      std::memcpy(halves, &id.FileId, sizeof halves);
+      identity.device = id.VolumeSerialNumber;
+      identity.inode = halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ULL);
+      identity.directory = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      identity.regular = !identity.directory;
+      return identity;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info)) {
+      identity.device = info.dwVolumeSerialNumber;
+      identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+      identity.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      identity.regular = !identity.directory;
+      return identity;
+    }
   }
   // A pipe, the console or a device has no file index: it is the same file as nothing else,
   // which keeps a device written to by name apart from standard output.

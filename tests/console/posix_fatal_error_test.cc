@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/error_report.hh"
+#include "console/statements.hh"
 #include "fatal_error_rig.hh"
 #include "host/posix_printer_port.hh"
 #include "support/fake_devices.hh"
@@ -76,7 +77,7 @@ TEST(FatalError, MissingPrinterDevice) {
   auto port = MakePrinterPort("/dev/no-such-printer-port");
   TestRig rig(port.get());
   EXPECT_EQ(Outcome(rig, [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }),
-            Expected("Device unavailable", kPrinterStatement));
+            Expected("Device unavailable", statement::kPrinter));
 }
 
 TEST(FatalError, AFailingCloseInTheReportIsShownOnce) {

@@ -12,6 +12,7 @@
 #include "picture.hh"
 #include "program/steps.hh"
 #include "support/fake_devices.hh"
+#include "support/key_text.hh"
 #include "support/printer_pty.hh"
 
 namespace dyelist {
@@ -31,7 +32,7 @@ std::optional<int> PrintOn(const std::string& setting) {
   rig.program.route_choice = "1";
   rig.program.order_form = ExampleForm();
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   return rig.Run(Step::To(PrintOrder));
 }
 

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
 #include "program/publisher.hh"
@@ -53,7 +53,7 @@ TEST(PrintOrder, TheLetterOfTheWorkedExample) {
   TestRig rig;
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
   TypeFirstPass(rig.terminal, ExampleForm());
-  rig.terminal.PressExtended(scan::kF10);  // quit at the restart prompt
+  rig.terminal.Press(testing::Keys("<f10>"));  // quit at the restart prompt
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   const std::string expected = LetterBytes(ExampleForm(), kExampleListing);
   EXPECT_EQ(rig.printer.bytes, expected);
@@ -177,7 +177,7 @@ TEST(PrintOrder, TheScreenShowsTheAnswersAndTheKeyBar) {
       .Text(23, 35, "_____TO RE-START PRESS", 14, 1)
       .Text(23, 57, " <", 15, 1)
       .Fill(23, 59, 59, 17, 15, 1)
-      .Text(23, 60, Cp437("──┘>"), 15, 1)
+      .Text(23, 60, "──┘>"_cp437, 15, 1)
       .Text(23, 64, "________________", 14, 1)
       .Text(23, 5, "ab", 15, 0);
   const Screen& s = rig.con.screen();
@@ -203,7 +203,7 @@ TEST(PrintOrder, RestartAsksEverythingAgainAndPrintsASecondLetter) {
   TypeFirstPass(rig.terminal, ExampleForm());
   rig.terminal.Type("again\r");  // anything but F10 restarts
   TypeAnotherPass(rig.terminal, second);
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   EXPECT_EQ(rig.printer.bytes,
             LetterBytes(ExampleForm(), kExampleListing) + LetterBytes(second, second_listing));
