@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -149,18 +150,26 @@ class Pair {
     return Same(what);
   }
 
-  // The Windows screen comes to be the Linux one.
+  // The two screens come to be the same (either may still be drawing). Each is given a moment
+  // first: Wine's console was seen to scroll its terminal by a row when the next key came at
+  // once after a frame.
   ::testing::AssertionResult Same(const char* what) {
     linux_->Pump(100);
-    const VirtualTerminal& l = linux_->screen();
-    if (windows_->WaitFor([&l](const VirtualTerminal& w) { return Differences(l, w).empty(); },
-                          3000)) {
-      return ::testing::AssertionSuccess();
+    windows_->Pump(100);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+      linux_->Pump(0);
+      windows_->Pump(50);
+      if (Differences(linux_->screen(), windows_->screen()).empty()) {
+        return ::testing::AssertionSuccess();
+      }
+      if (std::chrono::steady_clock::now() > until) break;
     }
-    return ::testing::AssertionFailure() << what << " differs:\n"
-                                         << Differences(l, windows_->screen()) << "Linux:\n"
-                                         << l.Dump() << "Windows:\n"
-                                         << windows_->screen().Dump();
+    return ::testing::AssertionFailure()
+           << what << " differs:\n"
+           << Differences(linux_->screen(), windows_->screen()) << "Linux:\n"
+           << linux_->screen().Dump() << "Windows:\n"
+           << windows_->screen().Dump();
   }
 
  private:
