@@ -69,11 +69,13 @@ class WindowsConsoleTest : public ::testing::Test {
 // grey foreground it resets every attribute (SGR 0) and sends the background again only when it
 // changes, so the cells from there on show the terminal's own background whatever the console
 // holds. A cell in the terminal's own background is therefore taken for any background.
+// The Linux build draws its notice in the terminal's own colours too.
 bool Shows(const ShownCell& linux, const ShownCell& windows) {
-  const int foreground = windows.foreground < 0 ? 7 : windows.foreground;
-  return linux.code == windows.code && linux.foreground == foreground &&
+  const auto foreground = [](const ShownCell& c) { return c.foreground < 0 ? 7 : c.foreground; };
+  const int background = linux.background < 0 ? 0 : linux.background;
+  return linux.code == windows.code && foreground(linux) == foreground(windows) &&
          linux.blink == windows.blink &&
-         (windows.background < 0 || linux.background == windows.background);
+         (windows.background < 0 || background == windows.background);
 }
 
 std::string Describe(const ShownCell& c) {
@@ -88,8 +90,8 @@ std::string Describe(const ShownCell& c) {
 std::string Differences(const VirtualTerminal& linux, const VirtualTerminal& windows) {
   std::string out;
   int shown = 0;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
+  for (int row = 1; row <= linux.Rows(); ++row) {
+    for (int column = 1; column <= linux.Columns(); ++column) {
       const ShownCell l = linux.Cell(row, column);
       const ShownCell w = windows.Cell(row, column);
       if (Shows(l, w)) continue;
@@ -116,14 +118,20 @@ std::string Differences(const VirtualTerminal& linux, const VirtualTerminal& win
 // A pair of runs, one of each build, each in a folder of its own, given the same keys.
 class Pair {
  public:
-  explicit Pair(bool with_source = true) {
+  explicit Pair(bool with_source = true, int rows = 25, int columns = 80) {
     if (with_source) {
       const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
       linux_dir_.Write("WC.ASC", sample);
       windows_dir_.Write("WC.ASC", sample);
     }
-    linux_.emplace(LinuxOptions(linux_dir_.path()));
-    windows_.emplace(WindowsOptions(windows_dir_.path()));
+    PtyOptions linux_options = LinuxOptions(linux_dir_.path());
+    PtyOptions windows_options = WindowsOptions(windows_dir_.path());
+    for (PtyOptions* options : {&linux_options, &windows_options}) {
+      options->rows = rows;
+      options->columns = columns;
+    }
+    linux_.emplace(linux_options);
+    windows_.emplace(windows_options);
   }
 
   PtySession& linux() { return *linux_; }
@@ -308,6 +316,16 @@ TEST_F(WindowsConsoleTest, ErrorReportForAMissingDirectory) {
   EXPECT_EQ(linux_status, (ExitStatus{false, 1}));
   EXPECT_EQ(pair.windows().WaitExit(10000), linux_status);
   EXPECT_TRUE(pair.Same("the last screen"));
+}
+
+TEST_F(WindowsConsoleTest, ASmallWindowShowsTheNoticeAndKeysWait) {
+  Pair pair(/*with_source=*/true, 20, 70);
+  ASSERT_TRUE(pair.Show(Showing("Please enlarge the terminal"), "the notice", kStartMs));
+  // Nobody can see what a key would do: it waits until the window is big enough.
+  pair.Write("\x1b[21~");
+  pair.linux().Pump(1000);
+  EXPECT_FALSE(pair.linux().WaitExit(0));
+  EXPECT_FALSE(pair.windows().WaitExit(0));
 }
 
 }  // namespace
