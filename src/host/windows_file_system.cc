@@ -323,7 +323,13 @@ int WindowsFileSystem::Replace(const std::string& temporary, const std::string& 
   const std::optional<std::wstring> to = WideFromUtf8(target);
   if (!from || !to) return EILSEQ;
   // The new file was written out to the disk when it was closed.
-  if (GetFileAttributesW(to->c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (const DWORD attributes = GetFileAttributesW(to->c_str());
+      attributes != INVALID_FILE_ATTRIBUTES) {
+    // The old file's attributes go to the new one first: not every ReplaceFileW carries them
+    // over (Wine's does not). A read-only target was refused before it came to this.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if ((attributes & kKept) != 0) SetFileAttributesW(from->c_str(), attributes & kKept);
     // A program that holds the target open without letting it be deleted keeps it from being
     // replaced: known before ReplaceFileW starts (which can leave a file of its own behind).
     HANDLE probe =
