@@ -38,6 +38,37 @@ std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& ou
   return Shown(output) + " holds " + std::string(written);
 }
 
+// What a failure's message alone does not say: why it came, where the output's kind makes
+// that plain, and what became of the output. `committing`: the new file was being put in place.
+std::string Detail(const ReplacingFileSystem& outputs, const std::string& output, bool committing) {
+  const std::string name = Shown(output);
+  if (committing) {
+    switch (outputs.CommitLeft()) {
+      case ReplaceLeft::kNotOnDisk:
+        return ": " + name + " has been replaced, but the new file may not be on the disk yet";
+      case ReplaceLeft::kPartOfNewFile:
+        return ": " + name +
+               " holds only the start of the new file, which was being copied into it";
+      case ReplaceLeft::kOldFile:
+        return "; " + name + " is left as it was";
+    }
+  }
+  const std::string left = outputs.Replacing() ? "; " + name + " is left as it was" : "";
+  switch (outputs.LastOutputError()) {
+    case EFBIG:
+      return ": the file would pass the largest size this process may write (ulimit -f)" + left;
+    case ENOSPC:
+    case kErrorQuotaExceeded:
+      if (!outputs.Replacing()) return "";
+      return ": there is no room for the new file beside " + name +
+             ", which is kept until the new one is complete" + left;
+    case ELOOP:
+      return ": " + name + " is a loop of symbolic links";
+    default:
+      return "";
+  }
+}
+
 }  // namespace
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err) {
@@ -97,20 +128,21 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     if (const int error = outputs.Commit(); error != 0) {
       // On Windows a file that another program (the BBS serving it) holds open cannot be
       // replaced: the user must hear which file and why, not only "Permission denied".
-      if (error == EBUSY) {
+      if (error == EBUSY && outputs.CommitLeft() == ReplaceLeft::kOldFile) {
         err << "dyelist: " << request.output
             << " is in use by another program and cannot be replaced; it is left as it was\n";
         return 1;
       }
-      throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
-                        statement::kColourFile);
+      err << "dyelist: " << DeviceErrorMessage(error, DeviceUse::kDiskTransfer)
+          << Detail(outputs, request.output, /*committing=*/true) << "\n";
+      return 1;
     }
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the
     // stop's.
     if (stop.Requested()) return stopped(stop.ExitStatus());
     close_all();
-    err << "dyelist: " << error.Message() << "\n";
+    err << "dyelist: " << error.Message() << Detail(outputs, request.output, false) << "\n";
     return 1;
   } catch (const ProgramExit& exit) {
     return stopped(exit.status);

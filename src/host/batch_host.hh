@@ -5,6 +5,7 @@
 // implements it.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/file_system.hh"
@@ -20,7 +21,7 @@ class BatchHost {
   virtual const StopRequest& Stop() const = 0;
 
   // What asked for the stop, as a message names it ("SIGINT", "Ctrl+C").
-  virtual std::string_view StopName() const = 0;
+  virtual std::string StopName() const = 0;
 };
 
 // The help's words on what stops a run and how it then ends, a line or two ending in a newline.

@@ -1,4 +1,6 @@
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include "host/batch_host.hh"
 #include "host/posix_file_system.hh"
@@ -13,19 +15,12 @@ class PosixBatchHost final : public BatchHost {
   FileSystem& Files() override { return files_; }
   const StopRequest& Stop() const override { return stop_; }
 
-  std::string_view StopName() const override {
-    switch (stop_.Reason()) {
-      case SIGINT:
-        return "SIGINT";
-      case SIGTERM:
-        return "SIGTERM";
-      case SIGHUP:
-        return "SIGHUP";
-      case SIGQUIT:
-        return "SIGQUIT";
-      default:
-        return "a signal";
+  std::string StopName() const override {
+    const int signo = stop_.Reason();
+    if (const char* abbreviation = sigabbrev_np(signo); abbreviation != nullptr) {
+      return std::string("SIG") + abbreviation;
     }
+    return "signal " + std::to_string(signo);
   }
 
  private:

@@ -9,7 +9,7 @@ class WindowsBatchHost final : public BatchHost {
  public:
   FileSystem& Files() override { return files_; }
   const StopRequest& Stop() const override { return stop_; }
-  std::string_view StopName() const override { return stop_.Name(); }
+  std::string StopName() const override { return std::string(stop_.Name()); }
 
  private:
   // Ctrl+C, Ctrl+Break and the console's close end the run at the next block, with its files

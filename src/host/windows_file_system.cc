@@ -130,8 +130,13 @@ WindowsFileSystem::WindowsFileSystem() = default;
 WindowsFileSystem::WindowsFileSystem(std::string base) : base_(std::move(base)) {}
 
 WindowsFileSystem::~WindowsFileSystem() {
-  for (const Open& open : open_) {
-    if (open.handle != nullptr) CloseHandle(open.handle);
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i].handle == nullptr) continue;
+    if (open_[i].temporary.empty()) {
+      CloseHandle(open_[i].handle);
+    } else {
+      Discard(static_cast<FileHandle>(i));
+    }
   }
 }
 
@@ -143,12 +148,18 @@ std::string WindowsFileSystem::Full(const std::string& path) const {
 FileHandle WindowsFileSystem::Keep(void* handle, bool written_disk_file) {
   for (std::size_t i = 0; i < open_.size(); ++i) {
     if (open_[i].handle == nullptr) {
-      open_[i] = {handle, written_disk_file};
+      open_[i] = {handle, written_disk_file, {}, {}};
       return static_cast<FileHandle>(i);
     }
   }
-  open_.push_back({handle, written_disk_file});
+  open_.push_back({handle, written_disk_file, {}, {}});
   return static_cast<FileHandle>(open_.size() - 1);
+}
+
+WindowsFileSystem::Open* WindowsFileSystem::Find(FileHandle handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_.size()) return nullptr;
+  Open& open = open_[static_cast<std::size_t>(handle)];
+  return open.handle != nullptr ? &open : nullptr;
 }
 
 void* WindowsFileSystem::HandleOf(FileHandle handle) const {
@@ -260,6 +271,17 @@ OpenResult WindowsFileSystem::OpenStandardOutput() {
   return {Keep(copy, false), 0};
 }
 
+OpenResult WindowsFileSystem::OpenStandardError() {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return {-1, EBADF};
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), err, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return {-1, LastError()};
+  }
+  return {Keep(copy, false), 0};
+}
+
 ReplacementResult WindowsFileSystem::CreateReplacement(const std::string& path) {
   ReplacementResult result;
   const WideName name = WideOf(Full(path));
@@ -311,51 +333,75 @@ ReplacementResult WindowsFileSystem::CreateReplacement(const std::string& path) 
       return result;
     }
     result.handle = Keep(h, true);
-    result.temporary = std::move(temporary);
+    Open& kept = open_[static_cast<std::size_t>(result.handle)];
+    kept.temporary = *wide;
+    kept.target = full;
+    // ReplaceFileW keeps what the old file has (ACL, attributes, streams).
+    result.way = ReplaceWay::kRename;
     return result;
   }
   result.error = EEXIST;
   return result;
 }
 
-int WindowsFileSystem::Replace(const std::string& temporary, const std::string& target) {
-  const std::optional<std::wstring> from = WideFromUtf8(temporary);
-  const std::optional<std::wstring> to = WideFromUtf8(target);
-  if (!from || !to) return EILSEQ;
-  // The new file was written out to the disk when it was closed.
-  if (GetFileAttributesW(to->c_str()) != INVALID_FILE_ATTRIBUTES) {
+int WindowsFileSystem::WriteOut(FileHandle handle) {
+  HANDLE h = HandleOf(handle);
+  if (h == nullptr) return EBADF;
+  return FlushFileBuffers(h) ? 0 : LastError();
+}
+
+ReplaceResult WindowsFileSystem::Replace(FileHandle handle) {
+  Open* open = Find(handle);
+  if (open == nullptr || open->temporary.empty()) return {EBADF, ReplaceLeft::kOldFile};
+  const std::wstring from = open->temporary;
+  const std::wstring to = open->target;
+  // ReplaceFileW opens the new file itself, with no sharing: this handle goes first.
+  CloseHandle(open->handle);
+  *open = {};
+  const auto give_up = [&from](int error) {
+    DeleteFileW(from.c_str());
+    return ReplaceResult{error, ReplaceLeft::kOldFile};
+  };
+  if (const DWORD attributes = GetFileAttributesW(to.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES) {
     // A program that holds the target open without letting it be deleted keeps it from being
     // replaced: known before ReplaceFileW starts (which can leave a file of its own behind).
     HANDLE probe =
-        CreateFileW(to->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
-      return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : LastError();
+      return give_up(GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : LastError());
     }
     CloseHandle(probe);
-    if (ReplaceFileW(to->c_str(), from->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+    // The old file's attributes go to the new one first: not every ReplaceFileW carries them
+    // over (Wine's does not). A read-only target was refused before it came to this.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if ((attributes & kKept) != 0) SetFileAttributesW(from.c_str(), attributes & kKept);
+    if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
-      return 0;
+      return {0, ReplaceLeft::kOldFile};
     }
     const DWORD code = GetLastError();
     // Held open by another program that does not let it be replaced (a BBS serving it).
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED ||
         code == ERROR_LOCK_VIOLATION || code == ERROR_USER_MAPPED_FILE) {
-      return EBUSY;
+      return give_up(EBUSY);
     }
-    return ErrorNumberOfWin32(code);
+    return give_up(ErrorNumberOfWin32(code));
   }
-  if (!MoveFileExW(from->c_str(), to->c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : LastError();
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return give_up(GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : LastError());
   }
-  return 0;
+  return {0, ReplaceLeft::kOldFile};
 }
 
-int WindowsFileSystem::Remove(const std::string& path) {
-  const std::optional<std::wstring> name = WideFromUtf8(Full(path));
-  if (!name) return EILSEQ;
-  return DeleteFileW(name->c_str()) ? 0 : LastError();
+void WindowsFileSystem::Discard(FileHandle handle) {
+  Open* open = Find(handle);
+  if (open == nullptr) return;
+  CloseHandle(open->handle);
+  if (!open->temporary.empty()) DeleteFileW(open->temporary.c_str());
+  *open = {};
 }
 
 }  // namespace dyelist

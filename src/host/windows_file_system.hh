@@ -32,22 +32,28 @@ class WindowsFileSystem : public FileSystem {
   // Each file is written out as it is closed; nothing is left to do.
   int Sync() override { return 0; }
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardError() override;
   // The new file is made beside the target's full name (ReplaceFileW takes no other); a
   // read-only target is refused as opening it for writing would be.
   ReplacementResult CreateReplacement(const std::string& path) override;
-  // ReplaceFileW for a target that exists (its attributes and ACL stay), MoveFileExW otherwise.
-  // EBUSY when another program holds the target open without letting it be replaced.
-  int Replace(const std::string& temporary, const std::string& target) override;
-  int Remove(const std::string& path) override;
+  int WriteOut(FileHandle handle) override;
+  // Closes the new file and puts it in place with ReplaceFileW for a target that exists (its
+  // attributes and ACL stay), MoveFileExW otherwise. EBUSY when another program holds the
+  // target open without letting it be replaced; the old file then stays as it was.
+  ReplaceResult Replace(FileHandle handle) override;
+  void Discard(FileHandle handle) override;
 
  private:
   struct Open {
     void* handle = nullptr;
     bool written_disk_file = false;  // opened for writing and on a disk: flushed at close
+    // A new file from CreateReplacement: its own full name and the name it is to take.
+    std::wstring temporary, target;
   };
 
   std::string Full(const std::string& path) const;
   FileHandle Keep(void* handle, bool written_disk_file);
+  Open* Find(FileHandle handle);
   void* HandleOf(FileHandle handle) const;
 
   std::string base_;  // empty for the current directory

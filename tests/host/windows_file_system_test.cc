@@ -55,6 +55,19 @@ TEST(WindowsReplacement, NewFileAndReplacedFileLeaveNothingElse) {
   EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"NEW.ANS", "OLD.ANS", "WC.ASC"}));
 }
 
+TEST(WindowsReplacement, AReplacedFileKeepsItsAttributes) {
+  WindowsBatch batch;
+  batch.dir.Write("HIDDEN.ANS", "last month");
+  const std::wstring name = Wide(batch.dir.Path("HIDDEN.ANS"));
+  ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_EQ(batch.Run("HIDDEN.ANS"), 0) << batch.err.str();
+  EXPECT_NE(batch.dir.Read("HIDDEN.ANS"), "last month");
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0U) << attributes;
+  EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0U) << attributes;
+  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WindowsReplacement, ATargetHeldOpenByAnotherProgramStaysAndIsNamed) {
   WindowsBatch batch;
   batch.dir.Write("HELD.ANS", "last month");
