@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.hh"
+#include "app/replacing_file_system.hh"
 #include "console/console.hh"
 #include "console/program_exit.hh"
 #include "host/sound_device.hh"
@@ -50,7 +51,10 @@ int RunOnConsole() {
   dyelist::ToneDevice& tones = sound ? static_cast<dyelist::ToneDevice&>(*sound) : silent;
   dyelist::WindowsConsole terminal(stop, [&sound] { return sound && sound->RingBell(); });
   dyelist::WindowsClock clock(stop);
-  dyelist::WindowsFileSystem files;
+  dyelist::WindowsFileSystem disk;
+  // A colour file is written beside its name and takes its place only once the run has done
+  // its work: a failed run leaves last month's file as it was.
+  dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
   const auto printer = dyelist::MakeConfiguredPrinterPort(stop);
   dyelist::Console con({terminal, clock, tones, files, *printer, stop});
   dyelist::Program program(con);
