@@ -97,7 +97,8 @@ std::optional<Key> MapConsoleKey(const ConsoleKeyEvent& event) {
   const bool ctrl = (event.control_state & (kLeftCtrl | kRightCtrl)) != 0;
   const bool alt = (event.control_state & (kLeftAlt | kRightAlt)) != 0;
   for (const ExtendedKey& extended : kExtendedKeys) {
-    if (extended.virtual_key == key) return Key::Extended(ScanWith(extended.scans, shift, ctrl, alt));
+    if (extended.virtual_key == key)
+      return Key::Extended(ScanWith(extended.scans, shift, ctrl, alt));
   }
   if (key >= vk::kF1 && key <= vk::kF12) {
     return Key::Extended(ScanWith(pc_key::F(key - vk::kF1 + 1), shift, ctrl, alt));

@@ -7,10 +7,10 @@ namespace dyelist {
 namespace {
 
 // The notice for a window of `rows` x `columns`.
-std::string Notice(int rows, int columns) {
-  return "Please enlarge the terminal to at least 80 x 25 characters (it is " +
-         std::to_string(columns) + " x " + std::to_string(rows) +
-         " now). DYELIST! goes on where it was as soon as it fits.";
+std::string Notice(int rows, int columns, int needed_rows) {
+  return "Please enlarge the terminal to at least 80 x " + std::to_string(needed_rows) +
+         " characters (it is " + std::to_string(columns) + " x " + std::to_string(rows) +
+         " now). DYELIST! goes on where it was as soon as it fits. F10, Esc or q quits.";
 }
 
 // `text` broken into lines of at most `width` characters, at spaces where it can be.
@@ -32,8 +32,12 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
 
 }  // namespace
 
-std::vector<NoticeLine> LayOutSizeNotice(int rows, int columns) {
-  const std::vector<std::string> lines = Wrap(Notice(rows, columns), columns - 2);
+bool EndsAtNotice(const Key& key) {
+  return key == Key::Extended(scan::kF10) || key == Key::Char(chr::kEsc) || key == Key::Char('q');
+}
+
+std::vector<NoticeLine> LayOutSizeNotice(int rows, int columns, int needed_rows) {
+  const std::vector<std::string> lines = Wrap(Notice(rows, columns, needed_rows), columns - 2);
   const int first = std::max(1, (rows - static_cast<int>(lines.size())) / 2 + 1);
   std::vector<NoticeLine> laid;
   for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= rows; ++i) {

@@ -1,9 +1,12 @@
 #pragma once
-// The notice shown in place of the screen while the terminal or console window is smaller than
-// 80x25: its text broken into lines and centred in the window, the same on every system.
+// The notice shown in place of the screen while the terminal or console window is too small for
+// it: its text broken into lines and centred in the window, in the words of the terminal's
+// notice. The keys that end the run at it are the same too.
 
 #include <string>
 #include <vector>
+
+#include "console/keys.hh"
 
 namespace dyelist {
 
@@ -13,7 +16,11 @@ struct NoticeLine {
   std::string text;  // ASCII
 };
 
-// The notice's lines for a window of `rows` x `columns`, each inside it.
-std::vector<NoticeLine> LayOutSizeNotice(int rows, int columns);
+// The notice's lines for a window of `rows` x `columns` that needs `needed_rows` x 80, each
+// inside it.
+std::vector<NoticeLine> LayOutSizeNotice(int rows, int columns, int needed_rows);
+
+// The keys that end the run at the notice, where nothing else can be done: F10, Esc and q.
+bool EndsAtNotice(const Key& key);
 
 }  // namespace dyelist

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/program_exit.hh"
 #include "console/screen.hh"
 #include "host/console_key_map.hh"
 #include "host/size_notice.hh"
@@ -21,6 +22,8 @@ using SteadyClock = std::chrono::steady_clock;
 // for overwrite mode, the PC's lower half block for insert mode.
 constexpr DWORD kUnderlineCursor = 25;
 constexpr DWORD kHalfBlockCursor = 50;
+// The most keys held while the notice is up.
+constexpr std::size_t kMostHeld = 256;
 // What a cleared cell holds: a space in light grey on black.
 constexpr WORD kPlainAttribute = 7;
 
@@ -148,6 +151,11 @@ void WindowsConsole::Leave() {
 
 void WindowsConsole::Present(const Screen& screen, bool urgent) {
   stop_.ThrowIfRequested();
+  // The run may be busy (a conversion) and wait for no key: the notice's keys are looked at here.
+  if (too_small_) {
+    ReadInput();
+    TakeNoticeKeys();
+  }
   if (has_frame_ && screen.Revision() == drawn_revision_) return;
   const SteadyClock::time_point now = SteadyClock::now();
   if (!urgent && has_frame_ && now - last_draw_ < kFrameInterval) return;
@@ -176,8 +184,11 @@ std::optional<Key> WindowsConsole::ReadKey(int timeout_ms) {
   bool polled = false;
   for (;;) {
     stop_.ThrowIfRequested();
-    // While the notice is up, keys wait: nobody can see what they would do.
-    if (!too_small_ && !pending_.empty()) {
+    // While the notice is up, keys wait: nobody can see what they would do. Only those that end
+    // the run are acted on.
+    if (too_small_) {
+      TakeNoticeKeys();
+    } else if (!pending_.empty()) {
       const Key key = pending_.front();
       pending_.pop_front();
       return key;
@@ -197,6 +208,12 @@ std::optional<Key> WindowsConsole::ReadKey(int timeout_ms) {
       // The console has gone: the run ends as when its window is closed.
       stop_.Request(CTRL_CLOSE_EVENT);
     }
+  }
+}
+
+void WindowsConsole::TakeNoticeKeys() {
+  for (const Key& key : pending_) {
+    if (EndsAtNotice(key)) throw ProgramExit{0};
   }
 }
 
@@ -236,7 +253,9 @@ void WindowsConsole::ReadInput() {
                          .character = static_cast<char16_t>(k.uChar.UnicodeChar),
                          .control_state = k.dwControlKeyState});
       if (!key) continue;
-      for (WORD n = std::max<WORD>(k.wRepeatCount, 1); n > 0; --n) pending_.push_back(*key);
+      for (WORD n = std::max<WORD>(k.wRepeatCount, 1); n > 0 && pending_.size() < kMostHeld; --n) {
+        pending_.push_back(*key);
+      }
     }
   }
   if (resized) {
@@ -304,7 +323,8 @@ void WindowsConsole::DrawLocked() {
   if (too_small_) {
     if (!notice_shown_) {
       ClearWindowLocked();
-      for (const NoticeLine& line : LayOutSizeNotice(window_rows_, window_columns_)) {
+      for (const NoticeLine& line :
+           LayOutSizeNotice(window_rows_, window_columns_, Screen::kRows)) {
         const std::wstring text(line.text.begin(), line.text.end());
         const COORD at{static_cast<SHORT>(origin_.x + line.column - 1),
                        static_cast<SHORT>(origin_.y + line.row - 1)};

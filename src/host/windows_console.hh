@@ -55,6 +55,8 @@ class WindowsConsole final : public Terminal {
 
   // Reads every input record there is: keys into pending_, size changes acted on.
   void ReadInput();
+  // Ends the run when a key that ends it at the notice is among the keys held.
+  void TakeNoticeKeys();
   // Reads the window's size; true when it changed.
   bool CheckSize();
   // Draws frame_ (or the notice) as it should show now. Called with mutex_ held.

@@ -318,14 +318,38 @@ TEST_F(WindowsConsoleTest, ErrorReportForAMissingDirectory) {
   EXPECT_TRUE(pair.Same("the last screen"));
 }
 
-TEST_F(WindowsConsoleTest, ASmallWindowShowsTheNoticeAndKeysWait) {
+TEST_F(WindowsConsoleTest, ASmallWindowShowsTheNoticeAndItsKeys) {
+  // The Linux build shows a 24-row view from 80x24; the console needs all 25 rows.
   Pair pair(/*with_source=*/true, 20, 70);
-  ASSERT_TRUE(pair.Show(Showing("Please enlarge the terminal"), "the notice", kStartMs));
-  // Nobody can see what a key would do: it waits until the window is big enough.
-  pair.Write("\x1b[21~");
+  const auto notice = [](int rows) {
+    const std::string text = "Please enlarge the terminal to at least 80 x " +
+                             std::to_string(rows) +
+                             " characters (it is 70 x 20 now). DYELIST! goes on where it was as "
+                             "soon as it fits. F10, Esc or q quits.";
+    return [text](const VirtualTerminal& t) {
+      // The notice's lines joined again.
+      std::string shown;
+      for (int row = 1; row <= t.Rows(); ++row) {
+        std::string line = t.Text(row);
+        line.erase(0, line.find_first_not_of(' '));
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.empty()) continue;
+        if (!shown.empty()) shown += ' ';
+        shown += line;
+      }
+      return shown == text;
+    };
+  };
+  ASSERT_TRUE(pair.linux().WaitFor(notice(24), kStartMs)) << pair.linux().screen().Dump();
+  ASSERT_TRUE(pair.windows().WaitFor(notice(25), kStartMs)) << pair.windows().screen().Dump();
+  // Nobody can see what a key would do: it waits until the window is big enough; F10 quits.
+  pair.Write(" ");
   pair.linux().Pump(1000);
   EXPECT_FALSE(pair.linux().WaitExit(0));
   EXPECT_FALSE(pair.windows().WaitExit(0));
+  pair.Write("\x1b[21~");
+  EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{false, 0}));
+  EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, 0}));
 }
 
 }  // namespace
