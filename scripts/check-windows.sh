@@ -49,4 +49,5 @@ scripts/compare-windows-batch.sh build/default/src/dyelist build/windows-cross/s
 # The full-screen program in Wine's console on a pseudo-terminal, screen for screen against
 # the Linux build.
 DYELIST_WINDOWS_EXE=$(realpath build/windows-cross/src/dyelist.exe) \
+  DYELIST_WINDOWS_PROBE=$(realpath build/windows-cross/tests/host/windows_console_probe.exe) \
   build/default/tests/e2e/e2e_windows_console_tests

@@ -5,6 +5,7 @@
 //
 // Run by scripts/check-windows.sh, which builds dyelist.exe and gives the test these:
 //   DYELIST_WINDOWS_EXE  the Windows build's dyelist.exe
+//   DYELIST_WINDOWS_PROBE  tests/host/windows_console_probe.exe, which shows blinking cells
 //   DYELIST_WINE         Wine's loader
 //   WINEPREFIX           a Wine prefix whose server runs (wineserver -p)
 
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.hh"
 #include "console/utf8.hh"
@@ -350,6 +353,50 @@ TEST_F(WindowsConsoleTest, ASmallWindowShowsTheNoticeAndItsKeys) {
   pair.Write("\x1b[21~");
   EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{false, 0}));
   EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, 0}));
+}
+
+TEST_F(WindowsConsoleTest, BlinkingCellsBlinkAtThePcRateWhileShown) {
+  using Clock = std::chrono::steady_clock;
+  PtyOptions options = WindowsOptions({});
+  options.command = {Setting("DYELIST_WINE"), Setting("DYELIST_WINDOWS_PROBE")};
+  PtySession s(options);
+  ASSERT_TRUE(s.WaitFor([](const VirtualTerminal& t) { return t.Contains("steady"); }, kStartMs))
+      << s.screen().Dump();
+  // The blinking text's foreground as the terminal shows it, each time it changes.
+  std::vector<std::pair<Clock::time_point, int>> changes;
+  std::optional<Clock::time_point> stopped_at;
+  const Clock::time_point start = Clock::now();
+  while (Clock::now() - start < std::chrono::seconds(4) &&
+         !(stopped_at && Clock::now() - *stopped_at > std::chrono::milliseconds(900))) {
+    s.Pump(5);
+    const VirtualTerminal& t = s.screen();
+    // The cells beside it never blink.
+    ASSERT_TRUE(t.TextIs(5, 18, " steady", 15, 1)) << t.Dump();
+    if (!stopped_at && t.Text(5, 10, 17) == "STOPPED ") stopped_at = Clock::now();
+    const int foreground = t.Cell(5, 10).foreground;
+    if (changes.empty() || changes.back().second != foreground) {
+      changes.emplace_back(Clock::now(), foreground);
+    }
+  }
+  ASSERT_TRUE(stopped_at) << s.screen().Dump();
+  std::vector<std::pair<Clock::time_point, int>> blinking;
+  for (const auto& change : changes) {
+    if (change.first < *stopped_at) blinking.push_back(change);
+  }
+  // Shown in yellow, hidden in the blue of the background, in turn, about 4.4 times a second.
+  ASSERT_GE(blinking.size(), 5U);
+  for (std::size_t i = 0; i < blinking.size(); ++i) {
+    EXPECT_EQ(blinking[i].second, i % 2 == 0 ? 14 : 1) << "change " << i;
+  }
+  const double mean_ms =
+      std::chrono::duration<double, std::milli>(blinking.back().first - blinking.front().first)
+          .count() /
+      static_cast<double>(blinking.size() - 1);
+  EXPECT_GT(mean_ms, 180.0);
+  EXPECT_LT(mean_ms, 300.0);
+  // Once nothing blinks, nothing changes.
+  EXPECT_EQ(changes.back().second, 14);
+  EXPECT_LT(changes.back().first, *stopped_at + std::chrono::milliseconds(100));
 }
 
 }  // namespace
