@@ -23,10 +23,10 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
-    "usage: dyelist                                          the full-screen program\n"
-    "       dyelist --ansi OUTPUT [--utf8] [--source FILE]   convert without the screen\n"
-    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE]\n"
-    "       dyelist --html OUTPUT [--source FILE]\n"
+    "usage: dyelist                                              the full-screen program\n"
+    "       dyelist --ansi OUTPUT [--utf8] [--source FILE] [-q]  convert without the screen\n"
+    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE] [-q]\n"
+    "       dyelist --html OUTPUT [--source FILE] [-q]\n"
     "\n"
     "Converts the BBS directory into a colour file, as menu items 1 and 2 do, or into a\n"
     "web page of it.\n"
@@ -36,7 +36,9 @@ constexpr std::string_view kUsage =
     "                    for terminals that expect UTF-8\n"
     "  --html OUTPUT     write OUTPUT as one self-contained HTML page (UTF-8) that shows\n"
     "                    what the ANSI colour file shows on a PC, in its colours\n"
-    "  --source FILE     read FILE instead of WC.ASC in the current directory\n"
+    "  --source FILE     read FILE instead of WC.ASC in the current directory;\n"
+    "                    - is standard input\n"
+    "  -q, --quiet       print no summary line (errors are still printed)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -48,7 +50,22 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done; 1 a file error (its message on stderr);\n"
     "2 wrong usage, or a source without its title line.\n"
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
-    "program ends by that signal.\n";
+    "program ends by that signal.\n"
+    "\n"
+    "The full-screen program (no arguments; it needs an 80x25 terminal):\n"
+    "  Space, Down, Up   move the menu highlight     Enter  start it, end an answer\n"
+    "  F10 (or Esc 0)    quit at the menu and at the prompts that offer it\n"
+    "  Ctrl+C            end the program, the terminal restored\n"
+    "\n"
+    "Environment:\n"
+    "  DYELIST_PRINTER   where the order letter goes: a device (default /dev/lp0),\n"
+    "                    or |command, e.g. '|lp -d letters -o raw'\n"
+    "  DYELIST_SOUND     off, on, or an ALSA device for the tune\n"
+    "  DYELIST_COLOURS   16, 256 or truecolor: the terminal's colour depth\n"
+    "\n"
+    "See dyelist(1) for the whole manual.\n";
+
+constexpr std::string_view kTryHelp = "Try 'dyelist --help' for more information.\n";
 
 enum Option : int {
   kAnsi = 'a',
@@ -58,6 +75,7 @@ enum Option : int {
   kSource = 's',
   kHelp = 'h',
   kVersion = 'V',
+  kQuiet = 'q',
 };
 
 constexpr option kOptions[] = {
@@ -68,11 +86,12 @@ constexpr option kOptions[] = {
     {"source", required_argument, nullptr, kSource},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"quiet", no_argument, nullptr, kQuiet},
     {nullptr, 0, nullptr, 0},
 };
 
 // ':' first: a missing value is told apart from an unknown option; no message of getopt's own.
-constexpr const char* kShortOptions = ":h";
+constexpr const char* kShortOptions = ":hq";
 
 // The name by which an option without its value was given: only long options take one.
 std::string OptionWithoutValue(const std::vector<std::string>& argv, int next) {
@@ -95,6 +114,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
   optind = 0;  // a parse of its own, whatever parsed before
   opterr = 0;
   for (;;) {
+    const auto word_index = static_cast<std::size_t>(optind == 0 ? 1 : optind);
     const int c = getopt_long(static_cast<int>(argv.size()), pointers.data(), kShortOptions,
                               kOptions, nullptr);
     if (c == -1) break;
@@ -122,10 +142,23 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       case kVersion:
         version = true;
         break;
+      case kQuiet:
+        request.quiet = true;
+        break;
       case ':':
         return WrongUsage{OptionWithoutValue(argv, optind) + " needs a file name"};
-      default:
-        return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind - 1)] + "'"};
+      default: {
+        // Named by the word being read when getopt stopped (in a cluster such as -ax, optind has
+        // not moved past it): a long option by its name, a short one by its letter.
+        const std::string& word = argv[word_index];
+        if (!word.starts_with("--")) {
+          return WrongUsage{std::string("unknown option '-") + static_cast<char>(optopt) + "'"};
+        }
+        const std::string name = word.substr(0, word.find('='));
+        // A known option given a value: getopt names it in optopt.
+        if (optopt != 0) return WrongUsage{name + " takes no value"};
+        return WrongUsage{"unknown option '" + name + "'"};
+      }
     }
   }
   if (help) return ShowHelp{};
@@ -151,7 +184,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
     return 0;
   }
   if (const auto* wrong = std::get_if<WrongUsage>(&request)) {
-    err << "dyelist: " << wrong->problem << "\n" << kUsage;
+    err << "dyelist: " << wrong->problem << "\n" << kTryHelp;
     return kUsageStatus;
   }
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);

@@ -79,6 +79,10 @@ class FileSystem {
   // appending): nothing is truncated. Closing the handle leaves standard output open.
   virtual OpenResult OpenStandardOutput() { return {-1, ENOTSUP}; }
 
+  // A handle on the program's standard input as it is (a pipe, a terminal, a file), read from
+  // where it stands. Closing the handle leaves standard input open.
+  virtual OpenResult OpenStandardInput() { return {-1, ENOTSUP}; }
+
   // Creates a new, empty file in the folder of `path` that can later take its place, with the
   // permissions that `path` has, if it exists. A `path` that may not be written is refused, as
   // opening it for writing would be.

@@ -166,6 +166,12 @@ OpenResult PosixFileSystem::OpenStandardOutput() {
   return {fd, 0};
 }
 
+OpenResult PosixFileSystem::OpenStandardInput() {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
 ReplacementResult PosixFileSystem::CreateReplacement(const std::string& path) {
   ReplacementResult result;
   result.target = Full(path);

@@ -27,6 +27,7 @@ class PosixFileSystem : public FileSystem {
   int Lookup(const std::string& path, FileIdentity& identity) override;
   int Sync() override;
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardInput() override;
   ReplacementResult CreateReplacement(const std::string& path) override;
   int Replace(const std::string& temporary, const std::string& target) override;
   int Remove(const std::string& path) override;

@@ -38,6 +38,7 @@ TEST(ParseCommandLine, ReadsEveryForm) {
       {{"--ansi", "--help"}, OutputMode::kAnsi, "--help", "WC.ASC"},  // a value, not an option
       {{"--wildcat", "-", "--source", "-x"}, OutputMode::kWildcat, "-", "-x"},
       {{"--ansi", "A", "--"}, OutputMode::kAnsi, "A", "WC.ASC"},
+      {{"-q", "--ansi", "A", "--source", "-"}, OutputMode::kAnsi, "A", "-"},
   };
   for (const auto& c : cases) {
     const CommandLineRequest parsed = ParseCommandLine(c.args);
@@ -46,6 +47,7 @@ TEST(ParseCommandLine, ReadsEveryForm) {
     EXPECT_EQ(request->mode, c.mode);
     EXPECT_EQ(request->output, c.output);
     EXPECT_EQ(request->source, c.source);
+    EXPECT_EQ(request->quiet, c.args[0] == "-q");
   }
 }
 
@@ -60,40 +62,61 @@ Printed RunWith(std::vector<std::string_view> args) {
   return {status, out.str(), err.str()};
 }
 
-TEST(RunCommandLine, HelpVersionAndWrongUsage) {
+TEST(RunCommandLine, HelpAndVersion) {
   const struct {
     std::vector<std::string_view> args;
-    int status;
-    std::string out_starts, err_starts;
+    std::string out_starts;
   } cases[] = {
-      {{"--help"}, 0, "usage: dyelist", ""},
-      {{"-h"}, 0, "usage: dyelist", ""},
-      {{"--ansi", "X", "--help"}, 0, "usage: dyelist", ""},
-      {{"--version"}, 0, "dyelist 1.10\n", ""},
-      {{"--colour"}, 2, "", "dyelist: unknown argument '--colour'\nusage: dyelist"},
-      {{"OUT.ANS"}, 2, "", "dyelist: unknown argument 'OUT.ANS'\nusage: dyelist"},
-      {{"--ansi"}, 2, "", "dyelist: --ansi needs a file name\nusage: dyelist"},
-      {{"--source"}, 2, "", "dyelist: --source needs a file name\nusage: dyelist"},
-      {{"-x", "--ansi", "A"}, 2, "", "dyelist: unknown argument '-x'\nusage: dyelist"},
-      {{"--help=yes"}, 2, "", "dyelist: unknown argument '--help=yes'\nusage: dyelist"},
-      {{"--ansi", "A", "--", "B"}, 2, "", "dyelist: unknown argument 'B'\nusage: dyelist"},
-      {{"--", "--ansi", "A"}, 2, "", "dyelist: unknown argument '--ansi'\nusage: dyelist"},
-      {{"--source", "S"}, 2, "", "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
-      {{"--ansi", "A", "--wildcat", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
-      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
-      {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
+      {{"--help"}, "usage: dyelist"},
+      {{"-h"}, "usage: dyelist"},
+      {{"--ansi", "X", "--help"}, "usage: dyelist"},
+      {{"--version"}, "dyelist 1.10\n"},
   };
   for (const auto& c : cases) {
     const Printed printed = RunWith(c.args);
-    EXPECT_EQ(printed.status, c.status) << c.args[0];
+    EXPECT_EQ(printed.status, 0) << c.args[0];
     EXPECT_TRUE(printed.out.starts_with(c.out_starts)) << c.args[0] << ": " << printed.out;
-    EXPECT_TRUE(printed.err.starts_with(c.err_starts)) << c.args[0] << ": " << printed.err;
-    if (c.out_starts.empty()) {
-      EXPECT_EQ(printed.out, "") << c.args[0];
-    }
-    if (c.err_starts.empty()) {
-      EXPECT_EQ(printed.err, "") << c.args[0];
-    }
+    EXPECT_EQ(printed.err, "") << c.args[0];
+  }
+  // The help names the full-screen program's keys, the environment and the manual.
+  const std::string help = RunWith({"--help"}).out;
+  for (const char* named : {"F10", "Space, Down, Up", "Enter", "DYELIST_PRINTER", "DYELIST_SOUND",
+                            "DYELIST_COLOURS", "dyelist(1)", "--quiet", "- is standard input"}) {
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+  }
+}
+
+// A usage error is one line with its reason, then the pointer to --help, as GNU programs have it.
+TEST(RunCommandLine, WrongUsageIsOneLineAndItsReason) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string reason;
+  } cases[] = {
+      {{"--colour"}, "unknown option '--colour'"},
+      {{"--colour=red", "--ansi", "A"}, "unknown option '--colour'"},
+      {{"OUT.ANS"}, "unknown argument 'OUT.ANS'"},
+      {{"--ansi"}, "--ansi needs a file name"},
+      {{"--source"}, "--source needs a file name"},
+      {{"-x", "--ansi", "A"}, "unknown option '-x'"},
+      {{"-ax"}, "unknown option '-a'"},
+      {{"-qx", "--ansi", "A"}, "unknown option '-x'"},
+      {{"--source=S", "-ax"}, "unknown option '-a'"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--quiet=no", "--ansi", "A"}, "--quiet takes no value"},
+      {{"--ansi", "A", "--", "B"}, "unknown argument 'B'"},
+      {{"--", "--ansi", "A"}, "unknown argument '--ansi'"},
+      {{"--source", "S"}, "give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT"},
+      {{"--ansi", "A", "--wildcat", "B"}, "give one of --ansi, --wildcat and --html, once"},
+      {{"--ansi", "A", "--ansi", "B"}, "give one of --ansi, --wildcat and --html, once"},
+      {{"--ansi", "A", "--source", "S", "--source=T"}, "give --source once"},
+      {{"--html", "A", "--utf8"}, "--utf8 goes with --ansi or --wildcat; the page is UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const Printed printed = RunWith(c.args);
+    EXPECT_EQ(printed.status, 2) << c.reason;
+    EXPECT_EQ(printed.out, "") << c.reason;
+    EXPECT_EQ(printed.err,
+              "dyelist: " + c.reason + "\nTry 'dyelist --help' for more information.\n");
   }
 }
 
@@ -145,15 +168,22 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
     std::string out;
     std::optional<std::string> output_holds;  // nothing: not checked here
   } cases[] = {
-      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: File not found\n", "", last_month},
-      {"output is the source", Joined(kSample), "WC.ASC", 1, "dyelist: File already open\n", "",
-       Joined(kSample)},
-      {"empty output name", Joined(kSample), "", 1, "dyelist: Bad file name or number\n", "", {}},
+      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: WC.ASC: File not found\n", "",
+       last_month},
+      {"output is the source", Joined(kSample), "WC.ASC", 1, "dyelist: WC.ASC: File already open\n",
+       "", Joined(kSample)},
+      {"empty output name",
+       Joined(kSample),
+       "",
+       1,
+       "dyelist: '': Bad file name or number\n",
+       "",
+       {}},
       {"missing folder",
        Joined(kSample),
        "NOWHERE/OUT.ANS",
        1,
-       "dyelist: Path not found\n",
+       "dyelist: NOWHERE/OUT.ANS: Path not found\n",
        "",
        {}},
       {"no title line", kNoTitle, "OUT.ANS", 2,
@@ -161,7 +191,7 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
        "as it was\n",
        "", last_month},
       {"no trailer", Joined(Lines(kSample.begin(), kSample.begin() + 19)), "OUT.ANS", 1,
-       "dyelist: Input past end of file\n", "", last_month},
+       "dyelist: WC.ASC: Input past end of file\n", "", last_month},
       {"one listing", Joined(one_record), "OUT.ANS", 0, "", "OUT.ANS: 1 listing\n", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -188,10 +218,10 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
   };
   const Case cases[] = {
       {"full disk", [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = ENOSPC}; },
-       "dyelist: Disk full\n"},
+       "dyelist: OUT.ANS: Disk full\n"},
       {"writing out to the disk fails",
        [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EIO}; },
-       "dyelist: Device I/O error\n"},
+       "dyelist: OUT.ANS: Device I/O error\n"},
   };
   const Lines big = WithExtraRecords(40);  // enough lines for three blocks of output
   for (const Case& c : cases) {

@@ -4,24 +4,36 @@
 // nothing but itself.
 //
 // Usage: node page_in_chromium_test.mjs DYELIST SAMPLE_WC.ASC
-// Exit status: 0 passed, 1 failed, 77 skipped (no chromium on PATH).
+// Exit status: 0 passed, 1 failed, 77 skipped (no chromium on PATH, or the npm packages not
+// installed).
 
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { PNG } from 'pngjs';
-import { findChromium, launchChromium } from './chromium.mjs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const [dyelist, sample] = process.argv.slice(2);
 if (!dyelist || !sample) {
   console.error('usage: node page_in_chromium_test.mjs DYELIST SAMPLE_WC.ASC');
   process.exit(2);
 }
+// A plain CMake build has not run the npm install: say so and skip, rather than fail on an import.
+const modules = join(fileURLToPath(new URL('.', import.meta.url)), 'node_modules');
+try {
+  accessSync(join(modules, 'playwright-core', 'package.json'));
+  accessSync(join(modules, 'pngjs', 'package.json'));
+} catch {
+  console.log(`SKIPPED: the npm packages are not installed in ${modules}` +
+    ' (scripts/install-deps.sh test installs them)');
+  process.exit(77);
+}
+const { PNG } = await import('pngjs');
+const { findChromium, launchChromium } = await import('./chromium.mjs');
+
 const executable = findChromium();
 if (!executable) {
-  console.log('SKIPPED: chromium is not installed (scripts/install-deps.sh installs it)');
+  console.log('SKIPPED: chromium is not installed (scripts/install-deps.sh test installs it)');
   process.exit(77);
 }
 

@@ -144,7 +144,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
        {},
        1,
        "",
-       "dyelist: Input past end of file\n",
+       "dyelist: WC.ASC: Input past end of file\n",
        {{"OUT.ANS", "LAST MONTH"}},
        {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}},
       {"- is standard output, and the summary goes to standard error",

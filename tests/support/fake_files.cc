@@ -38,6 +38,14 @@ OpenResult FaultyFileSystem::OpenStandardOutput() {
   return result;
 }
 
+OpenResult FaultyFileSystem::OpenStandardInput() {
+  // Opening standard input is opening a file for reading, and takes its faults.
+  if (Hits(open_for_reading, opens_read_)) return {-1, open_for_reading.error};
+  OpenResult result = real_.OpenStandardInput();
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
 ReplacementResult FaultyFileSystem::CreateReplacement(const std::string& path) {
   // Creating a replacement is opening a file for writing, and takes its faults.
   if (Hits(open_for_writing, opens_write_)) return {-1, open_for_writing.error, {}, {}};

@@ -52,6 +52,7 @@ class FaultyFileSystem : public FileSystem {
   // is slow, and the real call is tested on its own.
   int Sync() override;
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardInput() override;
   ReplacementResult CreateReplacement(const std::string& path) override;
   // The fault, if any, comes before the file is put in place.
   int Replace(const std::string& temporary, const std::string& target) override;
