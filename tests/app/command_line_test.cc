@@ -12,6 +12,7 @@
 #include "app/steps.hh"
 #include "batch_rig.hh"
 #include "colouriser/sample_directory.hh"
+#include "console/cp437.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
@@ -207,6 +208,76 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
       EXPECT_EQ(batch.dir.Read(c.output), *c.output_holds) << c.name;
     }
     EXPECT_EQ(batch.fs.open_handles, 0) << c.name;
+  }
+}
+
+// A directory saved by a Unix editor or re-encoded fails as any source that runs out; the message
+// then says what is wrong with it and how to mend it. A source whose form is right gets no hint.
+TEST(BatchConversion, ASourceInTheWrongFormSaysHowToMendIt) {
+  const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
+  ASSERT_FALSE(sample.empty());
+  const auto without_cr = [](std::string text) {
+    std::erase(text, '\r');
+    return text;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string kFormat = "a directory is code page 437 text with CR LF line ends";
+  const struct {
+    const char* name;
+    std::string source;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"LF line ends", without_cr(sample), 1,
+       "dyelist: WC.ASC: Input past end of file\n"
+       "dyelist: WC.ASC: it has lines that end in LF only; " +
+           kFormat +
+           "; \"sed 's/$/\\r/' WC.ASC > FIXED.ASC\" writes a mended copy, \"unix2dos WC.ASC\" "
+           "mends it in place\n"},
+      {"UTF-8", Cp437ToUtf8(sample), 1,
+       "dyelist: WC.ASC: Input past end of file\n"
+       "dyelist: WC.ASC: it is UTF-8 text; " +
+           kFormat + "; \"iconv -f UTF-8 -t CP437 WC.ASC > FIXED.ASC\" writes a mended copy\n"},
+      {"UTF-8 with a byte order mark and LF line ends", bom + without_cr(Cp437ToUtf8(sample)), 1,
+       "dyelist: WC.ASC: Input past end of file\n"
+       "dyelist: WC.ASC: it starts with a UTF-8 byte order mark, is UTF-8 text and has lines "
+       "that end in LF only; " +
+           kFormat +
+           "; \"sed '1s/^\\xEF\\xBB\\xBF//' WC.ASC | iconv -f UTF-8 -t CP437 | sed 's/$/\\r/' "
+           "> FIXED.ASC\" writes a mended copy\n"},
+      {"a title line moved by UTF-8",
+       "\r\n\xE2\x95\x91" + std::string(16, ' ') + "Panterrestria\r\n", 2,
+       "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS is left "
+       "as it was\n"
+       "dyelist: WC.ASC: it is UTF-8 text; " +
+           kFormat + "; \"iconv -f UTF-8 -t CP437 WC.ASC > FIXED.ASC\" writes a mended copy\n"},
+      {"cut short, its form right", sample.substr(0, 3000), 1,
+       "dyelist: WC.ASC: Input past end of file\n"},
+      {"a byte order mark before the first line does no harm", bom + sample, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Batch batch;
+    batch.dir.Write("WC.ASC", c.source);
+    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), c.status) << c.name;
+    EXPECT_EQ(batch.err.str(), c.err) << c.name;
+  }
+}
+
+TEST(BatchConversion, QuietLeavesOutTheSummaryOnly) {
+  for (const bool quiet : {false, true}) {
+    Batch batch;
+    batch.dir.Write("WC.ASC", Joined(kSample));
+    EXPECT_EQ(RunBatchConversion({.mode = OutputMode::kAnsi, .output = "OUT.ANS", .quiet = quiet},
+                                 batch.out, batch.err, batch.fs),
+              0);
+    EXPECT_EQ(batch.out.str(), quiet ? "" : "OUT.ANS: 2 listings\n");
+    EXPECT_EQ(batch.dir.Read("OUT.ANS"), Joined(kSampleAnsi));
+    // A failure is still told.
+    Batch failing;
+    EXPECT_EQ(RunBatchConversion({.mode = OutputMode::kAnsi, .output = "OUT.ANS", .quiet = quiet},
+                                 failing.out, failing.err, failing.fs),
+              1);
+    EXPECT_EQ(failing.err.str(), "dyelist: WC.ASC: File not found\n");
   }
 }
 
