@@ -264,6 +264,21 @@ TEST(Size, SmallTerminalShowsANoticeUntilItIsEnlarged) {
   EXPECT_EQ(*status, (ExitStatus{false, 0}));
 }
 
+// A terminal that cannot move the cursor gets a message pointing to batch mode, and not one
+// escape sequence: neither the screen nor a change of modes.
+TEST(NotATerminal, ADumbTerminalIsToldAndLeftAlone) {
+  PtyOptions options;
+  options.env = {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}};
+  PtySession s(options);
+  const std::optional<ExitStatus> status = s.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, (ExitStatus{false, 1}));
+  EXPECT_EQ(s.Output(),
+            "dyelist: this terminal (TERM=dumb) cannot move the cursor, which the full-screen "
+            "program needs; batch mode needs no terminal (see dyelist --help)\r\n");
+  EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes()));
+}
+
 TEST(NotATerminal, SaysSoAndReturnsOne) {
   char dir_template[] = "/tmp/dyelist-notty-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
