@@ -10,8 +10,6 @@
 #include <string_view>
 
 #include "app/command_line.hh"
-#include "app/program.hh"
-#include "app/steps.hh"
 #include "console/console.hh"
 #include "console/program_exit.hh"
 #include "host/colour_mode.hh"
@@ -21,6 +19,8 @@
 #include "host/sound_device.hh"
 #include "host/stop_signal.hh"
 #include "host/terminal_ui.hh"
+#include "program/program.hh"
+#include "program/steps.hh"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/colour_codes.hh"
+#include "program/colour_codes.hh"
 
 namespace dyelist {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/steps.hh"
 #include "colouriser/directory_transform.hh"
 #include "colouriser/scanner.hh"
 #include "console/clock.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
+#include "program/steps.hh"
 #include "shell/title_screen.hh"
 
 namespace dyelist {

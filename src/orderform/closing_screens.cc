@@ -1,9 +1,9 @@
 #include <string>
 
-#include "app/publisher.hh"
-#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "orderform/order_tune.hh"
+#include "program/publisher.hh"
+#include "program/steps.hh"
 
 namespace dyelist {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/publisher.hh"
-#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
 #include "orderform/glyph_text.hh"
+#include "program/publisher.hh"
+#include "program/steps.hh"
 
 namespace dyelist {
 namespace {

@@ -1,5 +1,5 @@
-#include "app/steps.hh"
 #include "orderform/listing_layout.hh"
+#include "program/steps.hh"
 
 namespace dyelist {
 namespace {

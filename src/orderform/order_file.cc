@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/text_channel.hh"
 #include "orderform/listing_layout.hh"
+#include "program/steps.hh"
 
 namespace dyelist {
 namespace {

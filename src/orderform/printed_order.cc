@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/publisher.hh"
-#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
 #include "console/text_channel.hh"
 #include "orderform/glyph_text.hh"
 #include "orderform/listing_layout.hh"
+#include "program/publisher.hh"
+#include "program/steps.hh"
 
 namespace dyelist {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/publisher.hh"
-#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
 #include "orderform/introduction.hh"
 #include "orderform/order_tune.hh"
+#include "program/publisher.hh"
+#include "program/steps.hh"
 
 namespace dyelist {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The inclusion order form's opening: the route menu, then the introduction or the end.
 
-#include "app/program.hh"
+#include "program/program.hh"
 
 namespace dyelist {
 

@@ -1,9 +1,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/steps.hh"
 #include "console/draw_steps.hh"
 #include "console/keys.hh"
+#include "program/steps.hh"
 #include "shell/title_screen.hh"
 
 namespace dyelist {

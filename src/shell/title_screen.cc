@@ -1,8 +1,8 @@
 #include "shell/title_screen.hh"
 
-#include "app/publisher.hh"
 #include "console/console.hh"
 #include "console/draw_steps.hh"
+#include "program/publisher.hh"
 
 namespace dyelist {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/steps.hh"
 #include "batch_rig.hh"
 #include "colouriser/sample_directory.hh"
 #include "console/cp437.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"

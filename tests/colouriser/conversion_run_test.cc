@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/steps.hh"
+#include "program/steps.hh"
 #include "sample_directory.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/order_form.hh"
+#include "program/order_form.hh"
 #include "pty_session.hh"
 
 namespace dyelist::e2e {

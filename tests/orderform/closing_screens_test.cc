@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/publisher.hh"
-#include "app/steps.hh"
 #include "console/keys.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
+#include "program/publisher.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

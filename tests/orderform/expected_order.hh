@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/order_form.hh"
-#include "app/publisher.hh"
+#include "program/order_form.hh"
+#include "program/publisher.hh"
 
 namespace dyelist::testing {
 

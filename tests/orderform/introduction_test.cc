@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "app/steps.hh"
 #include "console/keys.hh"
 #include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

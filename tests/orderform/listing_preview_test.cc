@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/steps.hh"
 #include "console/keys.hh"
 #include "orderform/order_file.hh"
 #include "picture.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

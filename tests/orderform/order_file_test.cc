@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "app/steps.hh"
 #include "picture.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

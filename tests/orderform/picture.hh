@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/order_form.hh"
 #include "console/screen.hh"
 #include "expected_order.hh"
+#include "program/order_form.hh"
 #include "support/fake_devices.hh"
 
 namespace dyelist::testing {

@@ -8,13 +8,13 @@
 
 #include <cerrno>
 
-#include "app/publisher.hh"
-#include "app/steps.hh"
 #include "console/keys.hh"
 #include "host/posix_printer_port.hh"
 #include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
+#include "program/publisher.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/printer_pty.hh"
 #include "support/screen_text.hh"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/steps.hh"
+#include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/publisher.hh"
+#include "program/publisher.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.hh"
 #include "console/console.hh"
 #include "console/devices.hh"
+#include "program/program.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/program.hh"
+#include "program/program.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
 

@@ -10,7 +10,7 @@
 //            │                                                 └─ ShowDeclined
 //            └─ ShowQuitScreen
 
-#include "app/program.hh"
+#include "program/program.hh"
 
 namespace dyelist {
 

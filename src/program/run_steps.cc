@@ -1,5 +1,5 @@
-#include "app/program.hh"
 #include "console/program_exit.hh"
+#include "program/program.hh"
 
 namespace dyelist {
 

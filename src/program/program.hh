@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/colour_codes.hh"
-#include "app/order_form.hh"
 #include "console/console.hh"
+#include "program/colour_codes.hh"
+#include "program/order_form.hh"
 
 namespace dyelist {
 
