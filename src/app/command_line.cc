@@ -52,7 +52,7 @@ constexpr std::string_view kUsage =
     "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
     "program ends by that signal.\n"
     "\n"
-    "The full-screen program (no arguments; it needs an 80x25 terminal):\n"
+    "The full-screen program (run with no arguments):\n"
     "  Space, Down, Up   move the menu highlight     Enter  start it, end an answer\n"
     "  F10 (or Esc 0)    quit at the menu and at the prompts that offer it\n"
     "  Ctrl+C            end the program, the terminal restored\n"
