@@ -93,10 +93,11 @@ constexpr option kOptions[] = {
 // ':' first: a missing value is told apart from an unknown option; no message of getopt's own.
 constexpr const char* kShortOptions = ":hq";
 
-// The name by which an option without its value was given: only long options take one.
-std::string OptionWithoutValue(const std::vector<std::string>& argv, int next) {
-  const std::string& given = argv[static_cast<std::size_t>(next - 1)];
-  return given.substr(0, given.find('='));
+// The name by which an option without its value was given (the word getopt just passed, in the
+// order it has put the words in): only long options take one.
+std::string OptionWithoutValue(const std::vector<char*>& pointers, int next) {
+  const std::string_view given = pointers[static_cast<std::size_t>(next - 1)];
+  return std::string(given.substr(0, given.find('=')));
 }
 
 }  // namespace
@@ -114,7 +115,6 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
   optind = 0;  // a parse of its own, whatever parsed before
   opterr = 0;
   for (;;) {
-    const auto word_index = static_cast<std::size_t>(optind == 0 ? 1 : optind);
     const int c = getopt_long(static_cast<int>(argv.size()), pointers.data(), kShortOptions,
                               kOptions, nullptr);
     if (c == -1) break;
@@ -146,18 +146,25 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
         request.quiet = true;
         break;
       case ':':
-        return WrongUsage{OptionWithoutValue(argv, optind) + " needs a file name"};
+        return WrongUsage{OptionWithoutValue(pointers, optind) + " needs a file name"};
       default: {
-        // Named by the word being read when getopt stopped (in a cluster such as -ax, optind has
-        // not moved past it): a long option by its name, a short one by its letter.
-        const std::string& word = argv[word_index];
-        if (!word.starts_with("--")) {
-          return WrongUsage{std::string("unknown option '-") + static_cast<char>(optopt) + "'"};
+        // A long option that failed is the word just passed (getopt moves the operands it skips
+        // behind it, in `pointers`); optopt is 0 for an unknown one, and the option's own letter
+        // for one given a value it does not take. Otherwise optopt is the unknown short option,
+        // wherever it stood in a cluster such as -ax.
+        const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
+        const std::string_view name = word.substr(0, word.find('='));
+        if (optopt == 0) return WrongUsage{"unknown option '" + std::string(name) + "'"};
+        if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
+          for (const option& o : kOptions) {
+            // Named in full, however it was abbreviated.
+            if (o.name != nullptr && o.val == optopt &&
+                std::string_view(o.name).starts_with(name.substr(2))) {
+              return WrongUsage{"--" + std::string(o.name) + " takes no value"};
+            }
+          }
         }
-        const std::string name = word.substr(0, word.find('='));
-        // A known option given a value: getopt names it in optopt.
-        if (optopt != 0) return WrongUsage{name + " takes no value"};
-        return WrongUsage{"unknown option '" + name + "'"};
+        return WrongUsage{std::string("unknown option '-") + static_cast<char>(optopt) + "'"};
       }
     }
   }
