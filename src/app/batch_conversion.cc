@@ -206,18 +206,23 @@ std::string SourceFormHint(const WatchedSource& watched, const std::string& sour
     hint += wrong[i];
   }
   hint += "; a directory is code page 437 text with CR LF line ends";
-  // sed and iconv both take the file after their own arguments.
+  // sed and iconv both take the file after their own arguments. Built by appending: GCC 12 at
+  // -O3 warns falsely of overlapping copies in "literal" + std::string (GCC bug 105329).
   const bool from_stdin = source == kStandardInputName;
-  std::string command = steps[0] + (from_stdin ? "" : " " + ShellWord(source));
-  for (std::size_t i = 1; i < steps.size(); ++i) command += " | " + steps[i];
+  std::string command = steps[0];
+  if (!from_stdin) command.append(" ").append(ShellWord(source));
+  for (std::size_t i = 1; i < steps.size(); ++i) command.append(" | ").append(steps[i]);
   if (from_stdin) {
-    hint += "; put \"" + command + " |\" in front of dyelist to mend it";
+    hint.append("; put \"").append(command).append(" |\" in front of dyelist to mend it");
   } else {
-    hint += "; \"" + command + " > FIXED.ASC\" writes a mended copy";
-    if (lf_only && !bom && !utf8)
-      hint += ", \"unix2dos " + ShellWord(source) + "\" mends it in place";
+    hint.append("; \"").append(command).append(" > FIXED.ASC\" writes a mended copy");
+    if (lf_only && !bom && !utf8) {
+      hint.append(", \"unix2dos ").append(ShellWord(source)).append("\" mends it in place");
+    }
   }
-  return "dyelist: " + Named(ShownSource(source)) + ": " + hint + "\n";
+  std::string message = "dyelist: ";
+  message.append(Named(ShownSource(source))).append(": ").append(hint).append("\n");
+  return message;
 }
 
 // What a run that did not succeed left of its output.

@@ -154,17 +154,20 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
         // wherever it stood in a cluster such as -ax.
         const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
         const std::string_view name = word.substr(0, word.find('='));
-        if (optopt == 0) return WrongUsage{"unknown option '" + std::string(name) + "'"};
+        // Appended, not added: GCC 12 at -O3 warns falsely of overlapping copies in
+        // "literal" + std::string (GCC bug 105329).
+        std::string problem = "unknown option '";
+        if (optopt == 0) return WrongUsage{problem.append(name).append("'")};
         if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
           for (const option& o : kOptions) {
             // Named in full, however it was abbreviated.
             if (o.name != nullptr && o.val == optopt &&
                 std::string_view(o.name).starts_with(name.substr(2))) {
-              return WrongUsage{"--" + std::string(o.name) + " takes no value"};
+              return WrongUsage{std::string("--").append(o.name).append(" takes no value")};
             }
           }
         }
-        return WrongUsage{std::string("unknown option '-") + static_cast<char>(optopt) + "'"};
+        return WrongUsage{problem.append("-").append(1, static_cast<char>(optopt)).append("'")};
       }
     }
   }
