@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "directory_generator.hh"
+#include "support/directory_generator.hh"
 
 int main(int argc, char** argv) {
   const bool seeded = argc == 6 && std::string_view(argv[4]) == "--seed";
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     std::fwrite("\r\n", 1, 2, file);
     ++lines;
   };
-  const std::size_t records = dyelist::bench::GenerateDirectory(by_lines ? 0 : amount, write_line,
-                                                                by_lines ? amount : 0, seed);
+  const std::size_t records = dyelist::testing::GenerateDirectory(by_lines ? 0 : amount, write_line,
+                                                                  by_lines ? amount : 0, seed);
   if (std::fclose(file) != 0) {
     std::perror(argv[1]);
     return 1;

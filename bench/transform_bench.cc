@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,8 +14,9 @@
 #include "colouriser/directory_transform.hh"
 #include "console/files.hh"
 #include "console/printer_port.hh"
-#include "directory_generator.hh"
 #include "host/posix_file_system.hh"
+#include "support/directory_generator.hh"
+#include "support/memory_file_system.hh"
 
 namespace dyelist {
 namespace {
@@ -49,8 +48,8 @@ class CountingChannel : public TextChannel {
 const std::vector<std::string>& DirectoryLines() {
   static const std::vector<std::string> lines = [] {
     std::vector<std::string> out;
-    bench::GenerateDirectory(kDirectoryBytes,
-                             [&](const std::string& line) { out.push_back(line); });
+    testing::GenerateDirectory(kDirectoryBytes,
+                               [&](const std::string& line) { out.push_back(line); });
     return out;
   }();
   return lines;
@@ -85,46 +84,6 @@ void BM_TransformInterfaces(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformInterfaces)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The source (handle 3) and the colour file (handle 4) in memory: each transfer is a copy.
-class MemoryFileSystem : public FileSystem {
- public:
-  explicit MemoryFileSystem(const std::string& source) : source_(source) {}
-  OpenResult OpenForReading(const std::string&) override {
-    read_at_ = 0;
-    return {3, 0};
-  }
-  OpenResult OpenForWriting(const std::string&) override { return {4, 0}; }
-  int Truncate(FileHandle) override {
-    written_ = 0;
-    return 0;
-  }
-  TransferResult Read(FileHandle, std::span<std::uint8_t> into) override {
-    const std::size_t n = std::min(into.size(), source_.size() - read_at_);
-    std::memcpy(into.data(), source_.data() + read_at_, n);
-    read_at_ += n;
-    return {n, 0};
-  }
-  TransferResult Write(FileHandle, std::span<const std::uint8_t> bytes) override {
-    std::memcpy(sink_, bytes.data(), std::min(bytes.size(), sizeof sink_));
-    written_ += bytes.size();
-    return {bytes.size(), 0};
-  }
-  int Close(FileHandle) override { return 0; }
-  int Identify(FileHandle handle, FileIdentity& identity) override {
-    identity = {1, static_cast<std::uint64_t>(handle), false};
-    return 0;
-  }
-  int Lookup(const std::string&, FileIdentity&) override { return ENOENT; }
-  int Sync() override { return 0; }
-
-  std::size_t written_ = 0;
-
- private:
-  const std::string& source_;
-  std::size_t read_at_ = 0;
-  std::uint8_t sink_[512];
-};
-
 // One conversion of WC.ASC into OUT.ANS through the real file table, as the program makes it.
 void ConvertThroughFileTable(FileSystem& fs, const ColourCodes& codes) {
   NoPrinterPort printer;
@@ -145,12 +104,24 @@ void ReportRates(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The directory and the colour file in memory: each transfer a copy or, for the colour file, a
+// count only.
+testing::MemoryFileSystem& FilesInMemory() {
+  static testing::MemoryFileSystem fs = [] {
+    testing::MemoryFileSystem files;
+    files.Add("WC.ASC", DirectoryBytes());
+    files.keep_written = false;
+    return files;
+  }();
+  return fs;
+}
+
 void BM_TransformFileTableInMemory(benchmark::State& state) {
-  MemoryFileSystem fs(DirectoryBytes());
+  testing::MemoryFileSystem& fs = FilesInMemory();
   const ColourCodes codes = Codes(static_cast<OutputMode>(state.range(0)));
   for (auto _ : state) {
     ConvertThroughFileTable(fs, codes);
-    benchmark::DoNotOptimize(fs.written_);
+    benchmark::DoNotOptimize(fs.bytes_written);
   }
   ReportRates(state);
 }
@@ -158,7 +129,7 @@ BENCHMARK(BM_TransformFileTableInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 
 // Reading alone, as the scan before a conversion reads: every line in place, none used.
 void BM_ReadFileTableInMemory(benchmark::State& state) {
-  MemoryFileSystem fs(DirectoryBytes());
+  testing::MemoryFileSystem& fs = FilesInMemory();
   NoPrinterPort printer;
   const NeverStop never;
   for (auto _ : state) {

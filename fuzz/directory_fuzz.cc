@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 
 #include "colouriser/colour_set.hh"
@@ -13,62 +11,13 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
+#include "support/memory_file_system.hh"
 
 namespace {
 
-using dyelist::FileHandle;
-using dyelist::FileIdentity;
-using dyelist::OpenResult;
-using dyelist::TransferResult;
-
-// Two files in memory: the directory (handle 3, read only) and the colour file (handle 4).
-class MemoryFileSystem : public dyelist::FileSystem {
- public:
-  explicit MemoryFileSystem(std::string source) : source_(std::move(source)) {}
-
-  OpenResult OpenForReading(const std::string& path) override {
-    if (path != "WC.ASC") return {-1, ENOENT};
-    read_at_ = 0;
-    return {3, 0};
-  }
-  OpenResult OpenForWriting(const std::string&) override { return {4, 0}; }
-  int Truncate(FileHandle) override {
-    output.clear();
-    return 0;
-  }
-  TransferResult Read(FileHandle, std::span<std::uint8_t> into) override {
-    const std::size_t n = std::min(into.size(), source_.size() - read_at_);
-    std::memcpy(into.data(), source_.data() + read_at_, n);
-    read_at_ += n;
-    return {n, 0};
-  }
-  TransferResult Write(FileHandle, std::span<const std::uint8_t> bytes) override {
-    output.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return {bytes.size(), 0};
-  }
-  int Close(FileHandle) override { return 0; }
-  int Identify(FileHandle handle, FileIdentity& identity) override {
-    identity = {1, static_cast<std::uint64_t>(handle), false};
-    return 0;
-  }
-  int Lookup(const std::string& path, FileIdentity& identity) override {
-    if (path == "WC.ASC") {
-      identity = {1, 3, false};
-      return 0;
-    }
-    return ENOENT;
-  }
-  int Sync() override { return 0; }
-
-  std::string output;
-
- private:
-  std::string source_;
-  std::size_t read_at_ = 0;
-};
-
 void Convert(const std::string& source, bool ansi) {
-  MemoryFileSystem fs(source);
+  dyelist::testing::MemoryFileSystem fs;
+  fs.Add("WC.ASC", source);
   dyelist::NoPrinterPort printer;
   dyelist::ColourCodes codes;
   dyelist::SelectSetOf(ansi ? dyelist::OutputMode::kAnsi : dyelist::OutputMode::kWildcat, codes);
@@ -91,10 +40,11 @@ void Convert(const std::string& source, bool ansi) {
     if (listings < 0 || steps < 0) std::abort();
     files.CloseAllFiles();
   }
-  if (fs.output.compare(0, header.size(), header) != 0) std::abort();
-  if (completed && (fs.output.size() < credit_end.size() ||
-                    fs.output.compare(fs.output.size() - credit_end.size(), credit_end.size(),
-                                      credit_end) != 0)) {
+  const std::string& output = fs.Bytes("OUT.ANS");
+  if (output.compare(0, header.size(), header) != 0) std::abort();
+  if (completed &&
+      (output.size() < credit_end.size() ||
+       output.compare(output.size() - credit_end.size(), credit_end.size(), credit_end) != 0)) {
     std::abort();
   }
 }

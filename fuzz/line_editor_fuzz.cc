@@ -1,6 +1,5 @@
 // Random keys into ReadItem and ReadLine: the editor never holds more than 255 characters, the
 // screen's cursor stays on the screen, and the item parse accepts or refuses without fault.
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "console/console.hh"
 #include "console/line_editor.hh"
+#include "support/memory_file_system.hh"
 
 namespace {
 
@@ -42,24 +42,6 @@ class NoClock : public dyelist::Clock {
   void Sleep(double) override {}
 };
 
-// The editor opens no file; any attempt is refused.
-class NoFiles : public dyelist::FileSystem {
- public:
-  dyelist::OpenResult OpenForReading(const std::string&) override { return {-1, ENOENT}; }
-  dyelist::OpenResult OpenForWriting(const std::string&) override { return {-1, EROFS}; }
-  int Truncate(dyelist::FileHandle) override { return EBADF; }
-  dyelist::TransferResult Read(dyelist::FileHandle, std::span<std::uint8_t>) override {
-    return {0, EBADF};
-  }
-  dyelist::TransferResult Write(dyelist::FileHandle, std::span<const std::uint8_t>) override {
-    return {0, EBADF};
-  }
-  int Close(dyelist::FileHandle) override { return EBADF; }
-  int Identify(dyelist::FileHandle, dyelist::FileIdentity&) override { return EBADF; }
-  int Lookup(const std::string&, dyelist::FileIdentity&) override { return ENOENT; }
-  int Sync() override { return 0; }
-};
-
 class NoTones : public dyelist::ToneDevice {
  public:
   void Play(const std::vector<dyelist::Note>&) override {}
@@ -72,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzTerminal terminal(data + 3, size - 3);
   NoClock clock;
   NoTones tones;
-  NoFiles files;
+  dyelist::testing::MemoryFileSystem files;  // empty: the editor opens no file
   dyelist::NoPrinterPort printer;
   const dyelist::NeverStop never;
   dyelist::Console con({terminal, clock, tones, files, printer, never});

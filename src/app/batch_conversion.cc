@@ -20,16 +20,13 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
+#include "console/statements.hh"
 #include "host/posix_file_system.hh"
 #include "host/signals.hh"
 #include "host/stop_signal.hh"
 
 namespace dyelist {
 namespace {
-
-// The operations named in a failure, as in the interactive run.
-constexpr int kStatementSource = 340;
-constexpr int kStatementColourFile = 350;
 
 constexpr int kNoTitleStatus = 2;
 
@@ -268,8 +265,8 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     return status;
   };
   try {
-    InputFile& source = files.OpenForInput(HostPath{request.source}, kStatementSource);
-    TextChannel& file = files.OpenForOutput(HostPath{request.output}, kStatementColourFile);
+    InputFile& source = files.OpenForInput(HostPath{request.source}, statement::kReopenSource);
+    TextChannel& file = files.OpenForOutput(HostPath{request.output}, statement::kColourFile);
     // The page and the UTF-8 colour file are written through the file's own channel: its blocks,
     // its stop requests and its failures.
     std::optional<HtmlPageChannel> page;
@@ -290,7 +287,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     }
     if (const int error = outputs.Commit(); error != 0) {
       throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
-                        kStatementColourFile);
+                        statement::kColourFile);
     }
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the
@@ -298,7 +295,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     if (stop.Requested()) return stopped(128 + stop.Reason());
     close_all();
     // Named the way the core utilities name a file: the source's operations are its own.
-    const bool of_source = error.Statement() == kStatementSource;
+    const bool of_source = error.Statement() == statement::kReopenSource;
     err << "dyelist: " << Named(of_source ? ShownSource(request.source) : Shown(request.output))
         << ": " << error.Message() << "\n";
     if (of_source && error.Message() == kInputPastEndOfFile) {

@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "host/stop_signal.hh"
-
-#ifndef DYELIST_VERSION
-#error "DYELIST_VERSION must be defined by the build"
-#endif
+#include "program/version.hh"
 
 namespace dyelist {
 namespace {
@@ -190,7 +187,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(request)) {
-    out << "dyelist " DYELIST_VERSION "\n";
+    out << "dyelist " << kProgramVersion << "\n";
     return 0;
   }
   if (const auto* wrong = std::get_if<WrongUsage>(&request)) {

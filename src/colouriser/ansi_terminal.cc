@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "console/control_bytes.hh"
 #include "console/palette.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kReturn = 13;
-constexpr std::uint8_t kEsc = 27;
+using chr::kBackspace;
+using chr::kBell;
+using chr::kEsc;
+using chr::kTab;
+constexpr std::uint8_t kLineFeed = chr::kLf;
+constexpr std::uint8_t kReturn = chr::kCr;
 
 // No parameter of a sequence the terminal acts on needs more digits than this.
 constexpr int kLargestParameter = 9999;

@@ -7,17 +7,14 @@
 #include "colouriser/scanner.hh"
 #include "console/clock.hh"
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "console/keys.hh"
+#include "console/statements.hh"
 #include "program/steps.hh"
 #include "shell/title_screen.hh"
 
 namespace dyelist {
 namespace {
-
-// The operations named in the error report when a file fails.
-constexpr int kStatementScanSource = 310;    // the pre-scan's open, reads and close
-constexpr int kStatementReopenSource = 340;  // the source opened again for writing
-constexpr int kStatementColourFile = 350;    // the colour file's creation and writes
 
 constexpr std::string_view kSourceName = "WC.ASC";
 constexpr std::string_view kTune = " mf mn l64 t255 c c# d d+ e f f# g g# a a- a# b- b";
@@ -25,9 +22,9 @@ constexpr float kPauseSeconds = 4.0F;
 constexpr float kPauseStepPast = 0.01F;  // more than the clock's step, late in the day too
 constexpr float kLongestIdle = 0.5F;
 
-constexpr unsigned char kFiller = 255;
-constexpr unsigned char kFullBlock = 219;
-constexpr unsigned char kVerticalBar = 179;
+constexpr unsigned char kFiller = glyph::kBlank;
+using glyph::kFullBlock;
+constexpr unsigned char kVerticalBar = glyph::kVertical;
 
 // The progress bar: one block per `lines_per_block` lines read, from column 20 to column 59.
 struct ProgressBar {
@@ -52,13 +49,14 @@ struct ProgressBar {
 // Asks for the colour file's name in the 12-cell field; the entry is not limited to it.
 std::string AskColourFileName(Console& con, OutputMode mode) {
   if (mode == OutputMode::kAnsi) {
-    Draw(con, {14, 1, 9, 24, "ENTER A NAME FOR YOUR ANSI FILE"});
+    Draw(con, {.fg = 14, .bg = 1, .row = 9, .col = 24, .text = "ENTER A NAME FOR YOUR ANSI FILE"});
   } else {
-    Draw(con, {14, 1, 9, 22, "ENTER A NAME FOR YOUR WC! CODE FILE"});
+    Draw(con,
+         {.fg = 14, .bg = 1, .row = 9, .col = 22, .text = "ENTER A NAME FOR YOUR WC! CODE FILE"});
   }
   Draw(con, {
-                {14, 1, 10, 30, "(INCLUDE EXTENSION)"},
-                {4, 7, 12, 33, Repeat(12, kFiller)},
+                {.fg = 14, .bg = 1, .row = 10, .col = 30, .text = "(INCLUDE EXTENSION)"},
+                {.fg = 4, .bg = 7, .row = 12, .col = 33, .text = Repeat(12, kFiller)},
             });
   con.MoveCursor(12, 33);
   return con.ReadItem("");
@@ -67,10 +65,10 @@ std::string AskColourFileName(Console& con, OutputMode mode) {
 // Reads the source once to count its lines, animating the scanner; the last line read, after
 // which the source is at its end, is not counted.
 std::int64_t CountSourceLines(Console& con) {
-  Draw(con, {14, 1, 12, 30, "READING ASCii FILE"});
+  Draw(con, {.fg = 14, .bg = 1, .row = 12, .col = 30, .text = "READING ASCii FILE"});
   int scanner_frame = 0;
   con.SetColour(15, 1);
-  InputFile& source = con.OpenForInput(kSourceName, kStatementScanSource);
+  InputFile& source = con.OpenForInput(kSourceName, statement::kScanSource);
   std::int64_t source_line_count = 0;
   std::string spare;  // lines are not used, and are not copied where the file can help it
   for (;;) {
@@ -88,8 +86,8 @@ std::int64_t CountSourceLines(Console& con) {
 // "DONE" in a grey bar over the scanner, for more than four seconds by the clock.
 void ShowDone(Console& con) {
   Draw(con, {
-                {1, 7, 14, 30, Repeat(kScannerWidth, kFiller)},
-                {kKeep, kKeep, 14, 37, "DONE"},
+                {.fg = 1, .bg = 7, .row = 14, .col = 30, .text = Repeat(kScannerWidth, kFiller)},
+                {.row = 14, .col = 37, .text = "DONE"},
             });
   const float start = con.SecondsSinceMidnight();
   for (;;) {
@@ -107,10 +105,11 @@ void DrawProgressScreen(Console& con, std::string_view colour_file_name) {
   const std::string scale = "0%" + Char(kVerticalBar) + std::string(17, '-') + "5" +
                             Char(kVerticalBar) + "0" + std::string(18, '-') + Char(kVerticalBar) +
                             "100%";
-  Draw(con, {
-                {9, 1, ProgressBar::kRow, 20, Repeat(40, kFullBlock)},
-                {3, 1, 13, 18, scale},
-            });
+  Draw(con,
+       {
+           {.fg = 9, .bg = 1, .row = ProgressBar::kRow, .col = 20, .text = Repeat(40, kFullBlock)},
+           {.fg = 3, .bg = 1, .row = 13, .col = 18, .text = scale},
+       });
   con.SetColour(12, 1);
 }
 
@@ -121,7 +120,7 @@ void ShowCompletion(Console& con, std::int64_t listing_count) {
   con.Put("This DIRECTORY contains");
   con.PutNumber(static_cast<float>(listing_count));
   con.PutLine("Listings.");
-  Draw(con, {7, 1, 17, 25, "Press any key to continue. . ."});
+  Draw(con, {.fg = 7, .bg = 1, .row = 17, .col = 25, .text = "Press any key to continue. . ."});
   while (con.PollKey().empty()) {
   }
 }
@@ -145,8 +144,8 @@ Step StartConversion(Program& program, int item) {
   // Shown now: opening or writing the colour file may wait (a pipe whose reader is slow).
   con.Flush();
 
-  InputFile& source = con.OpenForInput(kSourceName, kStatementReopenSource);
-  TextChannel& colour_file = con.OpenForOutput(colour_file_name, kStatementColourFile);
+  InputFile& source = con.OpenForInput(kSourceName, statement::kReopenSource);
+  TextChannel& colour_file = con.OpenForOutput(colour_file_name, statement::kColourFile);
   const TransformResult result = TransformDirectory(
       source, colour_file, program.colours, program.listing_count, [&] { bar.ProgressStep(con); });
   // Start-up closes and completes both files.

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "console/disk_input_file.hh"
+#include "console/fast_path.hh"
+#include "console/glyphs.hh"
 #include "console/output_file.hh"
 
 namespace dyelist {
@@ -96,8 +98,9 @@ constexpr Piece kCredit[] = {Text("C"),
                              Text(" ZEPHRA Enterprises."),
                              kNormal};
 
-constexpr std::string_view kFiveHorizontalLines = "\xC4\xC4\xC4\xC4\xC4";
-constexpr std::string_view kTenFillers = "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF";
+constexpr std::string_view kFiveHorizontalLines = "─────"_cp437.view();
+constexpr std::string_view kTenFillers =
+    "\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0\u00A0"_cp437.view();
 
 // Columns 5-9 are five horizontal lines.
 __attribute__((always_inline)) inline bool IsTrailerMarker(std::string_view line) {
@@ -112,12 +115,12 @@ __attribute__((always_inline)) inline bool IsSeparator(std::string_view line) {
 // Pieces are copied in fixed-size moves, the last running past the piece's end: every place a
 // piece comes from (the source's block, the spare line, a rule's fixed texts) has kSlack bytes
 // after it that may be read, and every place a line is built has that much room after the line.
-// A few such moves beat the library's copy of a short, varying length. Pieces of the line move 48
-// bytes at a time, most of them in one go; colour codes and fixed texts, 16 at a time.
-constexpr std::size_t kLineStep = 48;
-constexpr std::size_t kFixedStep = 16;
-constexpr std::size_t kSlack = kLineStep;
-static_assert(kSlack <= InputFile::kReadableAfterLine);
+// A few such moves beat the library's copy of a short, varying length. Pieces of the line move
+// kLineStep (48) bytes at a time, most of them in one go; colour codes and fixed texts, kFixedStep
+// (16) at a time. The sizes and their checks are in console/fast_path.hh.
+using fast_path::kFixedStep;
+using fast_path::kLineStep;
+constexpr std::size_t kSlack = fast_path::kCopySlack;
 
 // Copies the `n` bytes at `from` to `to`, `kStep` bytes at a time; returns the end of the copy.
 template <std::size_t kStep>

@@ -8,6 +8,7 @@
 
 #include "colouriser/directory_transform.hh"
 #include "console/cp437.hh"
+#include "console/glyphs.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
 
@@ -26,7 +27,7 @@ struct GlyphHtml {
 };
 
 bool IsBlank(std::uint8_t code) {
-  return Cp437ToUnicode(code) == U' ' || code == 255;
+  return Cp437ToUnicode(code) == U' ' || code == glyph::kBlank;
 }
 
 // The tables are made when a page is first written, not in every run of the program.

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdlib>
 
+#include "console/glyphs.hh"
+
 namespace dyelist {
 namespace {
 
 // The shade at each distance from the bright position: full block, dark, medium; light beyond.
-constexpr std::array<unsigned char, 3> kShades = {219, 178, 177};
-constexpr unsigned char kLightShade = 176;
+constexpr std::array<unsigned char, 3> kShades = {Glyph(U'█'), Glyph(U'▓'), Glyph(U'▒')};
+constexpr unsigned char kLightShade = glyph::kLightShade;
 
 std::string FrameText(int frame) {
   const int bright = frame <= kScannerWidth ? frame : kScannerFrames + 1 - frame;

@@ -15,6 +15,8 @@
 #define DYELIST_MARK_BYTES_AVX2 1
 #endif
 
+#include "console/fast_path.hh"
+
 namespace dyelist {
 
 // True when one of the eight bytes of `word` is below `limit` (at most 128).
@@ -31,20 +33,25 @@ inline std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
-// Moves the `count` bytes at `from` down to `to`, 64 bytes at a time: a short, varying length
-// costs the library's move more. The moves may read up to 63 bytes past the bytes and write as
-// far past their new place, which must end before `from`, counted in whole moves.
+// Moves the `count` bytes at `from` down to `to`, fast_path::kMoveStep bytes at a time: a short,
+// varying length costs the library's move more. The moves may read up to kMoveStep - 1 bytes
+// past the bytes and write as far past their new place, which must end before `from`, counted
+// in whole moves.
 inline void MoveDownInSteps(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
-  for (std::size_t done = 0; done < count; done += 64) std::memcpy(to + done, from + done, 64);
+  constexpr std::size_t kStep = fast_path::kMoveStep;
+  for (std::size_t done = 0; done < count; done += kStep) {
+    std::memcpy(to + done, from + done, kStep);
+  }
 }
 
 // Whether MoveDownInSteps may move `count` bytes from `from` to `to`.
 constexpr bool FitsStepsDown(std::size_t to, std::size_t from, std::size_t count) {
-  return to + (count + 63) / 64 * 64 <= from;
+  constexpr std::size_t kStep = fast_path::kMoveStep;
+  return to + (count + kStep - 1) / kStep * kStep <= from;
 }
 
 // Moves the `count` bytes at `from` down to `to`: in steps where they fit, else by the library's
-// move. Up to 63 bytes past the bytes may be read.
+// move. Up to fast_path::kMoveStep - 1 bytes past the bytes may be read.
 inline void MoveDown(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
   if (FitsStepsDown(0, static_cast<std::size_t>(from - to), count)) {
     MoveDownInSteps(to, from, count);

@@ -75,7 +75,6 @@ class Console {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  Keyboard& keyboard() { return keyboard_; }
 
  private:
   // The console's policy for keys: whatever is drawn is shown before a read, which may wait.

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/control_bytes.hh"
 #include "console/device_errors.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr std::uint8_t kNul = 0;
-constexpr std::uint8_t kCtrlZ = 26;
-// Moving a carried line down may read this far past the block.
-static_assert(InputFile::kReadableAfterLine >= 63);
+using chr::kCtrlZ;
+using chr::kNul;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/byte_scan.hh"
+#include "console/control_bytes.hh"
 #include "console/input_file.hh"
 #include "console/open_file.hh"
 
@@ -15,7 +16,7 @@ namespace dyelist {
 
 class DiskInputFile final : public InputFile, public OpenFile {
  public:
-  static constexpr std::size_t kBlockSize = 512;
+  static constexpr std::size_t kBlockSize = fast_path::kBlockSize;
 
   DiskInputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
                 const StopRequest& stop)
@@ -40,7 +41,7 @@ class DiskInputFile final : public InputFile, public OpenFile {
 
  private:
   // Room in front of the block for the start of a line carried over from the block before.
-  static constexpr std::size_t kCarryRoom = 512;
+  static constexpr std::size_t kCarryRoom = fast_path::kCarryRoom;
 
   // The next line when it ends with a CR in the buffer and a byte of the buffer follows its line
   // end (so that looking at that byte never reads the next block over the line); the line is
@@ -81,8 +82,8 @@ class DiskInputFile final : public InputFile, public OpenFile {
   // Reads a block after the room in front and marks its special bytes; the number of bytes read.
   std::size_t ReadBlock();
 
-  static constexpr std::uint8_t kLf = 10;
-  static constexpr std::uint8_t kCr = 13;
+  static constexpr std::uint8_t kLf = chr::kLf;
+  static constexpr std::uint8_t kCr = chr::kCr;
 
   // The room for a carried line, the block, and bytes that a line's reader may read past it.
   std::array<std::uint8_t, kCarryRoom + kBlockSize + kReadableAfterLine> buffer_{};

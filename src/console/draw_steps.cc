@@ -5,14 +5,14 @@
 namespace dyelist {
 
 void Draw(Console& con, const DrawStep& step) {
-  if (step.foreground != kKeep) {
-    if (step.background != kKeep) {
-      con.SetColour(step.foreground, step.background);
+  if (step.fg != kKeep) {
+    if (step.bg != kKeep) {
+      con.SetColour(step.fg, step.bg);
     } else {
-      con.SetColour(step.foreground);
+      con.SetColour(step.fg);
     }
   }
-  if (step.row != kKeep) con.MoveCursor(step.row, step.column);
+  if (step.row != kKeep) con.MoveCursor(step.row, step.col);
   if (step.line_end) {
     con.PutLine(step.text);
   } else {

@@ -1,6 +1,8 @@
 #pragma once
 // Screens are fixed sequences of drawing steps: colours, a cursor move, a text, a line end.
-// A table of steps, run by Draw, reads like the screen's own description.
+// A table of steps, run by Draw, reads like the screen's own description. Steps are written with
+// the fields named ({.fg = 15, .bg = 1, .row = 9, .col = 24, .text = "..."}), so that a swapped
+// row and column cannot pass unseen, and a field left out is kept as it is.
 
 #include <initializer_list>
 #include <string>
@@ -13,10 +15,10 @@ class Console;
 inline constexpr int kKeep = -1;  // colour or position left as it is
 
 struct DrawStep {
-  int foreground = kKeep;
-  int background = kKeep;  // kKeep with a foreground: SetColour with the foreground alone
-  int row = kKeep;         // kKeep: no MoveCursor
-  int column = kKeep;
+  int fg = kKeep;
+  int bg = kKeep;   // kKeep with a foreground: SetColour with the foreground alone
+  int row = kKeep;  // kKeep: no MoveCursor
+  int col = kKeep;
   std::string text;
   bool line_end = true;  // PutLine rather than Put
 };

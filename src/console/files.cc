@@ -5,11 +5,12 @@
 #include "console/cp437.hh"
 #include "console/disk_input_file.hh"
 #include "console/output_file.hh"
+#include "console/statements.hh"
 
 namespace dyelist {
 
 FileTable::FileTable(FileSystem& fs, PrinterPort& printer_port, const StopRequest& stop)
-    : fs_(fs), stop_(stop), printer_(printer_port, kPrinterStatement) {}
+    : fs_(fs), stop_(stop), printer_(printer_port, statement::kPrinter) {}
 
 FileTable::~FileTable() {
   // The program closes its files on every way out; this only keeps a forgotten file whole.
@@ -129,7 +130,7 @@ void FileTable::ResetFiles() {
   if (failure) throw *failure;
   if (sync_error != 0) {
     throw DeviceError(std::string(DeviceErrorMessage(sync_error, DeviceUse::kSync)),
-                      kSyncStatement);
+                      statement::kSync);
   }
 }
 

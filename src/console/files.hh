@@ -18,10 +18,6 @@
 
 namespace dyelist {
 
-// The statements that report failures of operations that are not opened by a caller.
-inline constexpr int kPrinterStatement = 1210;  // any byte to the printer, and its closing
-inline constexpr int kSyncStatement = 1020;     // writing out the disk buffers
-
 // A file name as the host spells it, for names that were not typed on the PC keyboard (the
 // command line's): its bytes go to the file system unchanged.
 struct HostPath {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/fast_path.hh"
+
 namespace dyelist {
 
 class InputFile {
@@ -28,7 +30,7 @@ class InputFile {
   // ReadFileLine... call on this file or a change of `spare`; AtEndOfFile leaves it be. A view
   // into the file's buffer has kReadableAfterLine bytes after it that may be read (they hold
   // anything), so that a caller may copy the line in whole chunks.
-  static constexpr std::size_t kReadableAfterLine = 64;
+  static constexpr std::size_t kReadableAfterLine = fast_path::kReadableAfterLine;
   virtual std::string_view ReadFileLineInPlace(std::string& spare) {
     ReadFileLineInto(spare);
     return spare;

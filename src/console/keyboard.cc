@@ -24,13 +24,11 @@ std::optional<Key> Keyboard::Take(int timeout_ms) {
   }
   std::optional<Key> key = keys_.ReadKey(timeout_ms);
   if (!key || !key->IsExtended()) return key;
-  const int scan = key->scan;
-  const int index = scan >= scan::kF1 && scan <= scan::kF10 ? scan - scan::kF1
-                    : scan == scan::kF11                    ? 10
-                    : scan == scan::kF12                    ? 11
-                                                            : -1;
-  if (index < 0 || soft_keys_[static_cast<std::size_t>(index)].empty()) return key;
-  for (char c : soft_keys_[static_cast<std::size_t>(index)]) {
+  // Only F1 to F10 can carry a text.
+  if (key->scan < scan::kF1 || key->scan > scan::kF10) return key;
+  const std::string& text = soft_keys_[static_cast<std::size_t>(key->scan - scan::kF1)];
+  if (text.empty()) return key;
+  for (char c : text) {
     pending_.push_back(static_cast<std::uint8_t>(c));
   }
   const std::uint8_t first = pending_.front();

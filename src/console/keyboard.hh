@@ -37,7 +37,7 @@ class Keyboard {
   std::optional<Key> Take(int timeout_ms);
 
   KeySource& keys_;
-  std::array<std::string, 12> soft_keys_{};
+  std::array<std::string, 10> soft_keys_{};  // F1 to F10
   std::deque<std::uint8_t> pending_;
   int idle_wait_ms_ = 0;  // how long the next poll waits for a key
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/fast_path.hh"
 #include "console/open_file.hh"
 #include "console/text_channel.hh"
 
@@ -13,10 +14,10 @@ namespace dyelist {
 
 class OutputFile final : public TextChannel, public OpenFile {
  public:
-  static constexpr std::size_t kBlockSize = 512;
+  static constexpr std::size_t kBlockSize = fast_path::kBlockSize;
   // The room after the block for the rest of a line built in place: any line shorter than this
   // is built whole before the block goes out.
-  static constexpr std::size_t kLineRoom = 512;
+  static constexpr std::size_t kLineRoom = fast_path::kLineRoom;
 
   OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
              const StopRequest& stop)
@@ -73,7 +74,7 @@ class OutputFile final : public TextChannel, public OpenFile {
   void CountPending() const;
 
   // Bytes after the room that moving the rest down after a block may read.
-  static constexpr std::size_t kMoveSlack = 64;
+  static constexpr std::size_t kMoveSlack = fast_path::kOutputMoveSlack;
   // The block being filled, and after it the room for the rest of a line built in place. Less
   // than a block is pending between calls.
   std::array<std::uint8_t, kBlockSize + kLineRoom + kMoveSlack> buffer_{};

@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "console/control_bytes.hh"
 #include "console/device_errors.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLf = 10;
-constexpr std::uint8_t kCr = 13;
+using chr::kBackspace;
+using chr::kCr;
+using chr::kLf;
 
 }  // namespace
 

@@ -27,8 +27,6 @@ class TuneParser {
 
   int Length() const { return length_; }
   int Tempo() const { return tempo_; }
-  // The part of each note's length that sounds.
-  double Sounding() const { return sounding_; }
 
  private:
   int length_ = 4;

@@ -1,12 +1,13 @@
 #include "host/key_decoder.hh"
 
+#include "console/control_bytes.hh"
 #include "console/cp437.hh"
 #include "console/utf8.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = static_cast<char>(chr::kEsc);
 // A control sequence longer than this is not a key; it is dropped.
 constexpr std::size_t kMaxSequence = 64;
 
@@ -14,31 +15,17 @@ constexpr Key X(std::uint8_t scan) {
   return Key::Extended(scan);
 }
 
-// The scan codes of a key alone and with Shift, Ctrl or Alt, as a PC keyboard reports them.
-struct ModScans {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr ModScans kUp = {72, 72, 141, 152};
-constexpr ModScans kDown = {80, 80, 145, 160};
-constexpr ModScans kRight = {77, 77, 116, 157};
-constexpr ModScans kLeft = {75, 75, 115, 155};
-constexpr ModScans kHome = {71, 71, 119, 151};
-constexpr ModScans kEnd = {79, 79, 117, 159};
-constexpr ModScans kPageUp = {73, 73, 132, 153};
-constexpr ModScans kPageDown = {81, 81, 118, 161};
-constexpr ModScans kIns = {82, 82, 146, 162};
-constexpr ModScans kDel = {83, 83, 147, 163};
-constexpr ModScans F(int n) {  // F1-F12
-  if (n >= 11) {
-    const auto i = static_cast<std::uint8_t>(n - 11);
-    return {static_cast<std::uint8_t>(133 + i), static_cast<std::uint8_t>(135 + i),
-            static_cast<std::uint8_t>(137 + i), static_cast<std::uint8_t>(139 + i)};
-  }
-  const auto i = static_cast<std::uint8_t>(n - 1);
-  return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-          static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
-}
+using pc_key::F;
+using pc_key::kDel;
+using pc_key::kDown;
+using pc_key::kEnd;
+using pc_key::kHome;
+using pc_key::kIns;
+using pc_key::kLeft;
+using pc_key::kPageDown;
+using pc_key::kPageUp;
+using pc_key::kRight;
+using pc_key::kUp;
 
 struct RawKey {
   std::string_view bytes;
@@ -161,7 +148,7 @@ constexpr RawKey kRawKeys[] = {
 struct ModifiedKey {
   std::string_view
       pattern;  // '_' stands for xterm's modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4
-  ModScans scans;
+  ScanCodes scans;
 };
 
 // xterm's forms of keys pressed with Shift, Alt or Ctrl (ESC[1;5D is Ctrl+Left).
@@ -207,7 +194,7 @@ constexpr ModifiedKey kModifiedKeys[] = {
     {"\x1bO_S", F(4)},
 };
 
-std::uint8_t ScanFor(const ModScans& scans, int modifier) {
+std::uint8_t ScanFor(const ScanCodes& scans, int modifier) {
   const int bits = modifier - 1;
   if (bits & 4) return scans.ctrl;
   if (bits & (2 | 8)) return scans.alt;  // Meta counts as Alt
@@ -329,7 +316,7 @@ std::optional<Key> KeyDecoder::Next(bool timed_out) {
         const std::optional<std::uint8_t> code = UnicodeToCp437(b);
         m = code && *code >= 32 ? Match{Kind::kKey, 1, Key::Char(*code)} : Match{Kind::kSwallow, 1};
       }
-    } else if (b == options_.erase || b == 127 || b == chr::kBackspace) {
+    } else if (b == options_.erase || b == chr::kDel || b == chr::kBackspace) {
       m = {Kind::kKey, 1, Key::Char(chr::kBackspace)};
     } else if (b == 0) {
       m = {Kind::kSwallow, 1};  // Ctrl+Space: character 0 would read as an extended key

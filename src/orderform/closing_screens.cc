@@ -14,26 +14,24 @@ Step ShowThankYou(Program& program, int) {
   con.ClearScreen();
   con.SetColour(11, 0);
   con.ClearScreen();
-  Draw(con,
-       {
-           {11, kKeep, kKeep, kKeep, "Thank you for taking the time to fill out"},
-           {11, kKeep, kKeep, kKeep, "the inclusion order form for:"},
-           {11, kKeep, kKeep, kKeep, "The ZEPHRA Panterrestria Wildcat! BBS Directory."},
-           {11, kKeep, kKeep, kKeep, "Remember: the sooner you mail this form"},
-           {11, kKeep, kKeep, kKeep, "the sooner your BBS will appear in the Directory."},
-           {11, kKeep, kKeep, kKeep, "The Directory is updated on the first day of each month."},
-           {14, kKeep, kKeep, kKeep, "If you know of another Wildcat! BBS which is not yet"},
-           {14, kKeep, kKeep, kKeep, "listed in the Directory, won't you please give the SysOp"},
-           {14, kKeep, kKeep, kKeep, "of that Wildcat! BBS a copy of this program?"},
-       });
+  Draw(con, {
+                {.fg = 11, .text = "Thank you for taking the time to fill out"},
+                {.fg = 11, .text = "the inclusion order form for:"},
+                {.fg = 11, .text = "The ZEPHRA Panterrestria Wildcat! BBS Directory."},
+                {.fg = 11, .text = "Remember: the sooner you mail this form"},
+                {.fg = 11, .text = "the sooner your BBS will appear in the Directory."},
+                {.fg = 11, .text = "The Directory is updated on the first day of each month."},
+                {.fg = 14, .text = "If you know of another Wildcat! BBS which is not yet"},
+                {.fg = 14, .text = "listed in the Directory, won't you please give the SysOp"},
+                {.fg = 14, .text = "of that Wildcat! BBS a copy of this program?"},
+            });
   con.SetColour(15);
   if (program.route_choice == "2") {
     Draw(con,
          {
-             {15, kKeep, kKeep, kKeep, "(Your order form is on disk as: INCLUDE.FRM)"},
-             {15, kKeep, kKeep, kKeep, "Rename it with an appropriate name, and upload it to:"},
-             {13, kKeep, kKeep, kKeep,
-              "ZEPHRA MAIL ROOM  " + std::string(publisher::kBbsPhoneBracketed)},
+             {.fg = 15, .text = "(Your order form is on disk as: INCLUDE.FRM)"},
+             {.fg = 15, .text = "Rename it with an appropriate name, and upload it to:"},
+             {.fg = 13, .text = "ZEPHRA MAIL ROOM  " + std::string(publisher::kBbsPhoneBracketed)},
          });
     con.SetColour(15);
   }
@@ -48,14 +46,14 @@ Step ShowDeclined(Program& program, int) {
   con.SetColour(7, 0);
   con.ClearScreen();
   Draw(con, {
-                {7, kKeep, kKeep, kKeep, "You have elected not to print your order."},
-                {7, kKeep, kKeep, kKeep, "Perhaps the information was not as you intended."},
-                {7, kKeep, kKeep, kKeep, "If this is the case you may press <F3> <CR> now"},
-                {7, kKeep, kKeep, kKeep, "to start over, or run this program at a later date."},
-                {7, kKeep, kKeep, kKeep, "Remember though, the sooner you send in your order,"},
-                {7, kKeep, kKeep, kKeep, "the sooner your BBS will appear in the:"},
-                {7, kKeep, kKeep, kKeep, "ZEPHRA Panterrestria Wildcat! BBS Directory"},
-                {7, kKeep, kKeep, kKeep, ""},
+                {.fg = 7, .text = "You have elected not to print your order."},
+                {.fg = 7, .text = "Perhaps the information was not as you intended."},
+                {.fg = 7, .text = "If this is the case you may press <F3> <CR> now"},
+                {.fg = 7, .text = "to start over, or run this program at a later date."},
+                {.fg = 7, .text = "Remember though, the sooner you send in your order,"},
+                {.fg = 7, .text = "the sooner your BBS will appear in the:"},
+                {.fg = 7, .text = "ZEPHRA Panterrestria Wildcat! BBS Directory"},
+                {.fg = 7, .text = ""},
             });
   return Step::End(0);
 }

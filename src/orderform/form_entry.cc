@@ -3,15 +3,14 @@
 #include <string_view>
 
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "orderform/glyph_text.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
 
 namespace dyelist {
 namespace {
 
-constexpr unsigned char kBlank = 255;
 constexpr int kQuestionRow = 3;
 constexpr int kQuestionColumn = 5;
 
@@ -32,61 +31,125 @@ struct Question {
 };
 
 void ShowFinishHint(Console& con) {
-  Draw(con, {11, kKeep, 5, 27, "Strike <CR> when finished"});
+  Draw(con, {.fg = 11, .row = 5, .col = 27, .text = "Strike <CR> when finished"});
 }
 
 void ShowPhoneExample(Console& con) {
   Draw(con, {
-                {3, kKeep, 13, 37, "Example"},
-                {kKeep, kKeep, 14, 34, std::string(publisher::kBbsPhoneExample)},
+                {.fg = 3, .row = 13, .col = 37, .text = "Example"},
+                {.row = 14, .col = 34, .text = std::string(publisher::kBbsPhoneExample)},
             });
 }
 
 void HidePhoneExample(Console& con) {
   Draw(con, {
-                {3, kKeep, 13, 37, std::string(8, ' ')},
-                {kKeep, kKeep, 14, 34, std::string(12, ' ')},
+                {.fg = 3, .row = 13, .col = 37, .text = std::string(8, ' ')},
+                {.row = 14, .col = 34, .text = std::string(12, ' ')},
             });
 }
 
 void ShowMarkersNote(Console& con) {
-  Draw(con, {10, kKeep, 4, 5, "                ( Please remain within the markers )"});
+  Draw(con, {.fg = 10,
+             .row = 4,
+             .col = 5,
+             .text = "                ( Please remain within the markers )"});
 }
 
 const std::array<Question, 11>& Questions() {
   static const std::string kCommentBracket = "[" + std::string(75, ' ') + "]";
   static const std::array<Question, 11> questions = {{
-      {&OrderForm::bbs_name, 11,
-       "Enter the name of your BBS exactly as you want it to appear on the list ", 12, 25,
-       "[                           ]", 12, 26, ShowFinishHint},
-      {&OrderForm::phone, 11,
-       "     Enter the phone number of your BBS, include the area code           ", 12, 25,
-       "        [            ]            ", 12, 34, ShowPhoneExample, HidePhoneExample},
-      {&OrderForm::city, 11,
-       " Enter the CITY in which your BBS is located (Do not enter the State)   ", 12, 25,
-       "      [                  ]        ", 12, 32},
-      {&OrderForm::state, 11,
-       "Enter the STATE in which your BBS is located ( Use 2 letter designator)", 12, 20,
-       "                  [  ]            ", 12, 39},
-      {&OrderForm::sysop, 11,
-       "     Enter the name of your BBS's SysOp ( Primary SysOp only )         ", 12, 25,
-       "[                           ]", 12, 26},
-      {&OrderForm::baud_rate, 11,
-       "          Enter the highest baud rate your BBS will accept            ", 12, 25,
-       "           [      ]          ", 12, 37},
-      {&OrderForm::disk_mb, 11,
-       "         Enter the capacity of your hard drive(s) in Megabytes        ", 12, 25,
-       "           [      ]          ", 12, 37},
-      {&OrderForm::registered, 11,
-       "        Is this Wildcat! BBS registered with Mustang Software?           ", 12, 25,
-       "             [Y/n]_         ", 12, 44},
-      {&OrderForm::registration_no, 11,
-       "               What is this Wildcat! BBS registration number?            ", 12, 25,
-       "           [       ]          ", 12, 37},
-      {&OrderForm::comment1, 10,
-       "      You may include two lines of comments concerning your BBS    ", 12, 2,
-       kCommentBracket, 12, 3, ShowMarkersNote},
-      {&OrderForm::comment2, 10, "", 14, 2, kCommentBracket, 14, 3},
+      {.field = &OrderForm::bbs_name,
+       .colour = 11,
+       .text = "Enter the name of your BBS exactly as you want it to appear on the list ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "[                           ]",
+       .answer_row = 12,
+       .answer_column = 26,
+       .before = ShowFinishHint},
+      {.field = &OrderForm::phone,
+       .colour = 11,
+       .text = "     Enter the phone number of your BBS, include the area code           ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "        [            ]            ",
+       .answer_row = 12,
+       .answer_column = 34,
+       .before = ShowPhoneExample,
+       .after = HidePhoneExample},
+      {.field = &OrderForm::city,
+       .colour = 11,
+       .text = " Enter the CITY in which your BBS is located (Do not enter the State)   ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "      [                  ]        ",
+       .answer_row = 12,
+       .answer_column = 32},
+      {.field = &OrderForm::state,
+       .colour = 11,
+       .text = "Enter the STATE in which your BBS is located ( Use 2 letter designator)",
+       .bracket_row = 12,
+       .bracket_column = 20,
+       .bracket = "                  [  ]            ",
+       .answer_row = 12,
+       .answer_column = 39},
+      {.field = &OrderForm::sysop,
+       .colour = 11,
+       .text = "     Enter the name of your BBS's SysOp ( Primary SysOp only )         ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "[                           ]",
+       .answer_row = 12,
+       .answer_column = 26},
+      {.field = &OrderForm::baud_rate,
+       .colour = 11,
+       .text = "          Enter the highest baud rate your BBS will accept            ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "           [      ]          ",
+       .answer_row = 12,
+       .answer_column = 37},
+      {.field = &OrderForm::disk_mb,
+       .colour = 11,
+       .text = "         Enter the capacity of your hard drive(s) in Megabytes        ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "           [      ]          ",
+       .answer_row = 12,
+       .answer_column = 37},
+      {.field = &OrderForm::registered,
+       .colour = 11,
+       .text = "        Is this Wildcat! BBS registered with Mustang Software?           ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "             [Y/n]_         ",
+       .answer_row = 12,
+       .answer_column = 44},
+      {.field = &OrderForm::registration_no,
+       .colour = 11,
+       .text = "               What is this Wildcat! BBS registration number?            ",
+       .bracket_row = 12,
+       .bracket_column = 25,
+       .bracket = "           [       ]          ",
+       .answer_row = 12,
+       .answer_column = 37},
+      {.field = &OrderForm::comment1,
+       .colour = 10,
+       .text = "      You may include two lines of comments concerning your BBS    ",
+       .bracket_row = 12,
+       .bracket_column = 2,
+       .bracket = kCommentBracket,
+       .answer_row = 12,
+       .answer_column = 3,
+       .before = ShowMarkersNote},
+      {.field = &OrderForm::comment2,
+       .colour = 10,
+       .text = "",
+       .bracket_row = 14,
+       .bracket_column = 2,
+       .bracket = kCommentBracket,
+       .answer_row = 14,
+       .answer_column = 3},
   }};
   return questions;
 }
@@ -96,17 +159,20 @@ void DrawFrame(Console& con) {
   con.SetColour(9, 0);
   con.ClearScreen();
   Draw(con, {
-                {9, 0, kKeep, kKeep, Cp437("╔") + Repeat(29, 205) + Cp437("╡"), false},
-                {12, kKeep, kKeep, kKeep, " INCLUSION FORM", false},
-                {9, kKeep, kKeep, kKeep, Cp437("  ╞") + Repeat(29, 205) + Cp437("╗")},
+                {.fg = 9,
+                 .bg = 0,
+                 .text = "╔"_cp437 + Repeat(29, glyph::kDoubleHorizontal) + "╡"_cp437,
+                 .line_end = false},
+                {.fg = 12, .text = " INCLUSION FORM", .line_end = false},
+                {.fg = 9, .text = "  ╞"_cp437 + Repeat(29, glyph::kDoubleHorizontal) + "╗"_cp437},
             });
   // Rows 2-22; character 255 paints the inside without showing anything.
-  const std::string side = Cp437("║") + Repeat(77, kBlank) + Cp437("║");
-  for (int row = 2; row <= 22; ++row) Draw(con, {9, kKeep, kKeep, kKeep, side});
+  const std::string side = "║"_cp437 + Repeat(77, glyph::kBlank) + "║"_cp437;
+  for (int row = 2; row <= 22; ++row) Draw(con, {.fg = 9, .text = side});
   Draw(con, {
-                {9, kKeep, kKeep, kKeep, Cp437("╚═╡"), false},
-                {1, kKeep, kKeep, kKeep, " ZEPHRA ENTERPRISES", false},
-                {9, kKeep, kKeep, kKeep, Cp437(" ╞") + Repeat(54, 205) + Cp437("╝")},
+                {.fg = 9, .text = "╚═╡"_cp437, .line_end = false},
+                {.fg = 1, .text = " ZEPHRA ENTERPRISES", .line_end = false},
+                {.fg = 9, .text = " ╞"_cp437 + Repeat(54, glyph::kDoubleHorizontal) + "╝"_cp437},
             });
 }
 
@@ -117,10 +183,12 @@ bool IsNotRegistered(const std::string& answer) {
 
 void Ask(Console& con, OrderForm& form, const Question& q) {
   if (!q.text.empty()) {
-    Draw(con, {q.colour, kKeep, kQuestionRow, kQuestionColumn, std::string(q.text)});
+    Draw(
+        con,
+        {.fg = q.colour, .row = kQuestionRow, .col = kQuestionColumn, .text = std::string(q.text)});
   }
   if (q.before != nullptr) q.before(con);
-  Draw(con, {14, kKeep, q.bracket_row, q.bracket_column, q.bracket});
+  Draw(con, {.fg = 14, .row = q.bracket_row, .col = q.bracket_column, .text = q.bracket});
   con.SetColour(15);
   con.MoveCursor(q.answer_row, q.answer_column);
   form.*q.field = con.ReadLine();
@@ -131,12 +199,14 @@ void Ask(Console& con, OrderForm& form, const Question& q) {
 // After the last answer: blank the hint and the brackets, wait for Enter, drop type-ahead.
 void PauseBeforePreview(Console& con) {
   Draw(con, {
-                {15, kKeep, 3, 5,
-                 "      Strike <CR> now to see what your BBS listing will look like      "},
-                {12, kKeep, 12, 2, std::string(77, ' ')},
-                {12, kKeep, 14, 2, std::string(77, ' ')},
-                {12, kKeep, 4, 5, std::string(69, ' ')},
-                {12, kKeep, 5, 5, std::string(69, ' ')},
+                {.fg = 15,
+                 .row = 3,
+                 .col = 5,
+                 .text = "      Strike <CR> now to see what your BBS listing will look like      "},
+                {.fg = 12, .row = 12, .col = 2, .text = std::string(77, ' ')},
+                {.fg = 12, .row = 14, .col = 2, .text = std::string(77, ' ')},
+                {.fg = 12, .row = 4, .col = 5, .text = std::string(69, ' ')},
+                {.fg = 12, .row = 5, .col = 5, .text = std::string(69, ' ')},
             });
   con.MoveCursor(3, 73);
   con.ReadItem("");

@@ -5,25 +5,21 @@
 
 #include "console/console.hh"
 #include "console/draw_steps.hh"
-#include "orderform/glyph_text.hh"
+#include "console/glyphs.hh"
 
 namespace dyelist {
 namespace {
 
 // ZEPHRA in letters eight half-blocks high: four rows of 54 cells, columns 19-72.
-constexpr std::array<std::string_view, 4> kNameRows = {
-    " ▀▀▀▀▀███ ███▀▀▀▀▀ ███▀▀██▄ ███  ███ ███▀▀██▄  ▄████▄ ",
-    "    ▄██▀  ███▄▄▄   ███▄▄██▀ ███▄▄███ ███▄▄██▀ ███  ███",
-    "  ▄██▀    ███      ███      ███▀▀███ ███ ▀██▄ ███▀▀███",
-    " ███▄▄▄▄▄ ███▄▄▄▄▄ ███      ███  ███ ███  ███ ███  ███",
+constexpr std::array<GlyphText, 4> kNameRows = {
+    " ▀▀▀▀▀███ ███▀▀▀▀▀ ███▀▀██▄ ███  ███ ███▀▀██▄  ▄████▄ "_cp437,
+    "    ▄██▀  ███▄▄▄   ███▄▄██▀ ███▄▄███ ███▄▄██▀ ███  ███"_cp437,
+    "  ▄██▀    ███      ███      ███▀▀███ ███ ▀██▄ ███▀▀███"_cp437,
+    " ███▄▄▄▄▄ ███▄▄▄▄▄ ███      ███  ███ ███  ███ ███  ███"_cp437,
 };
 
-constexpr unsigned char kDoubleLine = 205;
-constexpr unsigned char kHorizontal = 196;
-constexpr unsigned char kLeftTriangle = 17;
-
 std::string NameRow(std::size_t row) {
-  return Cp437(kNameRows[row]);
+  return kNameRows[row];
 }
 
 }  // namespace
@@ -34,61 +30,64 @@ std::string ShowIntroduction(Console& con) {
   con.ClearScreen();
   // Rows 1-11: the line picture on the left, name, slogan and title on the right.
   Draw(con, {
-                {15, 0, kKeep, kKeep, Cp437(" ┌───────────────┐"), false},
-                {12, 0, kKeep, kKeep, NameRow(0), false},
-                {9, 0, kKeep, kKeep, " (tm)"},
-                {15, 0, kKeep, kKeep, Cp437(" │"), false},
-                {4, kKeep, kKeep, kKeep, Cp437(" █████"), false},
-                {15, kKeep, kKeep, kKeep, Cp437("         │"), false},
-                {12, 0, kKeep, kKeep, NameRow(1)},
-                {15, 0, kKeep, kKeep, Cp437(" │               │"), false},
-                {12, 0, kKeep, kKeep, NameRow(2)},
-                {15, 0, kKeep, kKeep, Cp437(" │       O       │"), false},
-                {12, 0, kKeep, kKeep, NameRow(3)},
-                {15, 0, kKeep, kKeep, Cp437(" │       ║ ┌───┬─┴──┬──┐")},
-                {15, 0, kKeep, kKeep, Cp437(" │       ║ │   │    │  │"), false},
-                {14, 0, kKeep, kKeep, "      QUALITY SOFTWARE AT SHAREWARE PRICES "},
-                {15, 0, kKeep, kKeep, Cp437(" └───────╨─┤   └────┘  │"), false},
-                {10, 0, kKeep, kKeep, "      " + Repeat(36, kHorizontal)},
-                {15, 0, kKeep, kKeep, Cp437("           │           │")},
-                {15, 0, kKeep, kKeep, Cp437("           │"), false},
-                {1, kKeep, kKeep, kKeep, Cp437(" █████████"), false},
-                {15, kKeep, kKeep, kKeep, Cp437(" │"), false},
-                {11, 0, kKeep, kKeep, "                PROUDLY PRESENTS"},
-                {15, 0, kKeep, kKeep, Cp437("           │"), false},
-                {1, kKeep, kKeep, kKeep, Cp437(" █████████"), false},
-                {15, kKeep, kKeep, kKeep, Cp437(" │")},
-                {15, 0, kKeep, kKeep, Cp437("           └───────────┘"), false},
-                {3, 0, kKeep, kKeep, "             -=*(INCLUSION FORM)*=-"},
+                {.fg = 15, .bg = 0, .text = " ┌───────────────┐"_cp437, .line_end = false},
+                {.fg = 12, .bg = 0, .text = NameRow(0), .line_end = false},
+                {.fg = 9, .bg = 0, .text = " (tm)"},
+                {.fg = 15, .bg = 0, .text = " │"_cp437, .line_end = false},
+                {.fg = 4, .text = " █████"_cp437, .line_end = false},
+                {.fg = 15, .text = "         │"_cp437, .line_end = false},
+                {.fg = 12, .bg = 0, .text = NameRow(1)},
+                {.fg = 15, .bg = 0, .text = " │               │"_cp437, .line_end = false},
+                {.fg = 12, .bg = 0, .text = NameRow(2)},
+                {.fg = 15, .bg = 0, .text = " │       O       │"_cp437, .line_end = false},
+                {.fg = 12, .bg = 0, .text = NameRow(3)},
+                {.fg = 15, .bg = 0, .text = " │       ║ ┌───┬─┴──┬──┐"_cp437},
+                {.fg = 15, .bg = 0, .text = " │       ║ │   │    │  │"_cp437, .line_end = false},
+                {.fg = 14, .bg = 0, .text = "      QUALITY SOFTWARE AT SHAREWARE PRICES "},
+                {.fg = 15, .bg = 0, .text = " └───────╨─┤   └────┘  │"_cp437, .line_end = false},
+                {.fg = 10, .bg = 0, .text = "      " + Repeat(36, glyph::kHorizontal)},
+                {.fg = 15, .bg = 0, .text = "           │           │"_cp437},
+                {.fg = 15, .bg = 0, .text = "           │"_cp437, .line_end = false},
+                {.fg = 1, .text = " █████████"_cp437, .line_end = false},
+                {.fg = 15, .text = " │"_cp437, .line_end = false},
+                {.fg = 11, .bg = 0, .text = "                PROUDLY PRESENTS"},
+                {.fg = 15, .bg = 0, .text = "           │"_cp437, .line_end = false},
+                {.fg = 1, .text = " █████████"_cp437, .line_end = false},
+                {.fg = 15, .text = " │"_cp437},
+                {.fg = 15, .bg = 0, .text = "           └───────────┘"_cp437, .line_end = false},
+                {.fg = 3, .bg = 0, .text = "             -=*(INCLUSION FORM)*=-"},
             });
   // Row 12: the rule, drawn one character at a time.
   con.SetColour(13, 0);
-  for (int i = 0; i < 79; ++i) con.Put(Char(kDoubleLine));
-  Draw(con, {
-                {13, 0, kKeep, kKeep, ""},
-                {13, 0, kKeep, kKeep, ""},
-                {7, kKeep, kKeep, kKeep,
-                 "     This program will create a completed form for Wildcat! SysOps who wish to"},
-                {7, kKeep, kKeep, kKeep,
-                 "to have their Wildcat! BBS included in the Panterrestria Wildcat! Directory."},
-                {7, kKeep, kKeep, kKeep, ""},
-                {7, kKeep, kKeep, kKeep,
-                 "Please answer all questions completely. For an attractive display, please stay"},
-                {7, kKeep, kKeep, kKeep, "within the established margins."},
-                {7, kKeep, kKeep, kKeep, ""},
-                {7, kKeep, kKeep, kKeep, ""},
-                {7, kKeep, kKeep, kKeep,
-                 "     Mail this form so that it reaches us by the 25th of this month."},
-                {7, kKeep, kKeep, kKeep, ""},
-                // The key bar on row 23; the "O" of <F1O> is the letter.
-                {14, 4, kKeep, kKeep, "_______________TO QUIT PRESS", false},
-                {15, kKeep, kKeep, kKeep, " <F1O>", false},
-                {14, kKeep, kKeep, kKeep, "_____TO CONTINUE PRESS", false},
-                {15, kKeep, kKeep, kKeep, " <", false},
-                {15, kKeep, kKeep, kKeep, Char(kLeftTriangle), false},
-                {15, kKeep, kKeep, kKeep, Cp437("──┘>"), false},
-                {14, kKeep, kKeep, kKeep, Repeat(16, '_')},
-            });
+  for (int i = 0; i < 79; ++i) con.Put(Char(glyph::kDoubleHorizontal));
+  Draw(
+      con,
+      {
+          {.fg = 13, .bg = 0, .text = ""},
+          {.fg = 13, .bg = 0, .text = ""},
+          {.fg = 7,
+           .text =
+               "     This program will create a completed form for Wildcat! SysOps who wish to"},
+          {.fg = 7,
+           .text = "to have their Wildcat! BBS included in the Panterrestria Wildcat! Directory."},
+          {.fg = 7, .text = ""},
+          {.fg = 7,
+           .text =
+               "Please answer all questions completely. For an attractive display, please stay"},
+          {.fg = 7, .text = "within the established margins."},
+          {.fg = 7, .text = ""},
+          {.fg = 7, .text = ""},
+          {.fg = 7, .text = "     Mail this form so that it reaches us by the 25th of this month."},
+          {.fg = 7, .text = ""},
+          // The key bar on row 23; the "O" of <F1O> is the letter.
+          {.fg = 14, .bg = 4, .text = "_______________TO QUIT PRESS", .line_end = false},
+          {.fg = 15, .text = " <F1O>", .line_end = false},
+          {.fg = 14, .text = "_____TO CONTINUE PRESS", .line_end = false},
+          {.fg = 15, .text = " <", .line_end = false},
+          {.fg = 15, .text = Char(glyph::kLeftTriangle), .line_end = false},
+          {.fg = 15, .text = "──┘>"_cp437, .line_end = false},
+          {.fg = 14, .text = Repeat(16, '_')},
+      });
   // The answer is typed over the key bar.
   con.SetColour(14, 4);
   con.MoveCursor(23, 5);

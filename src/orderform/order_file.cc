@@ -3,24 +3,18 @@
 #include <string>
 
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
+#include "console/statements.hh"
 #include "console/text_channel.hh"
 #include "orderform/listing_layout.hh"
 #include "program/steps.hh"
 
 namespace dyelist {
-namespace {
-
-// Identifies the order file's opening, and every write to it, in the error report.
-constexpr int kOpenOrderFile = 3510;
-
-constexpr unsigned char kDoubleLine = 205;
-
-}  // namespace
 
 Step WriteOrderFile(Program& program, int) {
   Console& con = program.con;
-  TextChannel& file = con.OpenForOutput(kOrderFileName, kOpenOrderFile);
-  const std::string rule = " " + Repeat(78, kDoubleLine);
+  TextChannel& file = con.OpenForOutput(kOrderFileName, statement::kOrderFile);
+  const std::string rule = " " + Repeat(78, glyph::kDoubleHorizontal);
   file.PutLine(" ");
   file.PutLine(" Please include my Wildcat! BBS in your");
   file.PutLine(" Panterrestria Wildcat! Bulletin Board Directory.");

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/draw_steps.hh"
+#include "console/glyphs.hh"
 #include "console/keys.hh"
 #include "console/text_channel.hh"
-#include "orderform/glyph_text.hh"
 #include "orderform/listing_layout.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
@@ -31,8 +31,6 @@ constexpr std::array<Pair, 8> kPairs = {{
     {"The highest baud rate is: ", &OrderForm::baud_rate},
     {"The HD's capacity in MBs is: ", &OrderForm::disk_mb},
 }};
-
-constexpr unsigned char kLeftTriangle = 17;
 
 void ShowPair(Console& con, const Pair& pair, const OrderForm& form) {
   con.Put(pair.label);
@@ -63,13 +61,13 @@ void DrawKeyBar(Console& con) {
   con.SetColour(14, 1);
   con.MoveCursor(23, 1);
   Draw(con, {
-                {14, 1, kKeep, kKeep, "_______________TO QUIT PRESS", false},
-                {15, 1, kKeep, kKeep, " <F1O>", false},
-                {14, 1, kKeep, kKeep, "_____TO RE-START PRESS", false},
-                {15, 1, kKeep, kKeep, " <", false},
-                {15, 1, kKeep, kKeep, Char(kLeftTriangle), false},
-                {15, 1, kKeep, kKeep, Cp437("──┘>"), false},
-                {14, 1, kKeep, kKeep, Repeat(16, '_')},
+                {.fg = 14, .bg = 1, .text = "_______________TO QUIT PRESS", .line_end = false},
+                {.fg = 15, .bg = 1, .text = " <F1O>", .line_end = false},
+                {.fg = 14, .bg = 1, .text = "_____TO RE-START PRESS", .line_end = false},
+                {.fg = 15, .bg = 1, .text = " <", .line_end = false},
+                {.fg = 15, .bg = 1, .text = Char(glyph::kLeftTriangle), .line_end = false},
+                {.fg = 15, .bg = 1, .text = "──┘>"_cp437, .line_end = false},
+                {.fg = 14, .bg = 1, .text = Repeat(16, '_')},
             });
 }
 

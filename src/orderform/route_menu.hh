@@ -5,7 +5,7 @@
 
 namespace dyelist {
 
-// Draws the route menu and reads the answer into RouteChoice.
+// Draws the route menu and reads the answer into route_choice.
 void ShowRouteMenu(Program& program);
 
 }  // namespace dyelist

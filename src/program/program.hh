@@ -1,8 +1,8 @@
 #pragma once
 // Program-wide state and the step loop that carries control from screen to screen.
 //
-// Screens hand control to each other and never return; each screen function returns the next
-// step instead, and one loop runs steps until the end, so the stack never grows.
+// Steps hand control to each other and never return; each step function returns the next step
+// instead, and one loop runs steps until the end, so the stack never grows.
 
 #include <cstdint>
 #include <string>
@@ -17,9 +17,9 @@ struct Program {
   explicit Program(Console& console) : con(console) {}
 
   Console& con;
-  std::int64_t listing_count = 0;  // ListingCount
-  ColourCodes colours;             // OutputMode and the ColourSet
-  std::string route_choice;        // RouteChoice
+  std::int64_t listing_count = 0;  // the listings counted by the last conversion
+  ColourCodes colours;             // the flavour chosen and its colour codes
+  std::string route_choice;        // the route menu's answer: "0", "1" or any other text
   OrderForm order_form;
 };
 

@@ -1,13 +1,17 @@
 #pragma once
-// Every step that one screen hands control to. Screens pass control to each other and never
+// Every step that one screen hands control to. Steps pass control to each other and never
 // return, so the program's control flow is a circle (start-up, a conversion run, start-up
 // again); declaring the steps here keeps the screens from including one another for it.
+// "end" is Step::End: the program ends there; ShowQuitScreen, ShowThankYou and ShowDeclined
+// end it too.
 //
-//   StartUp ─┬─ StartConversion ──────────────── StartUp | ShowQuitScreen
-//            ├─ StartOrderForm ── EnterForm ── PreviewListing ─┬─ PrintOrder ─┬─ EnterForm
-//            │                                                 │              └─ ShowThankYou
-//            │                                                 ├─ WriteOrderFile ── ShowThankYou
-//            │                                                 └─ ShowDeclined
+//   StartUp ─┬─ StartConversion ─── StartUp | ShowQuitScreen
+//            ├─ StartOrderForm ─┬─ end (route "0")
+//            │                  ├─ ShowDeclined (F10 at the introduction)
+//            │                  └─ EnterForm ── PreviewListing ─┬─ PrintOrder ─┬─ EnterForm
+//            │                                                  │              └─ ShowThankYou
+//            │                                                  ├─ WriteOrderFile ── ShowThankYou
+//            │                                                  └─ ShowDeclined
 //            └─ ShowQuitScreen
 
 #include "program/program.hh"
@@ -15,7 +19,7 @@
 namespace dyelist {
 
 // shell/main_menu.cc: the entry and restart point: closes files, assigns F10, zeroes
-// ListingCount, draws the title screen and runs the menu with item 1 highlighted.
+// listing_count, draws the title screen and runs the menu with item 1 highlighted.
 Step StartUp(Program& program, int);
 
 // shell/main_menu.cc: clears the screen to light grey on black, puts the cursor on row 3 and

@@ -16,8 +16,11 @@ constexpr std::array<std::string_view, 3> kItems = {
 };
 
 void DrawItem(Console& con, int item, bool highlighted) {
-  Draw(con, {highlighted ? 1 : 7, highlighted ? 7 : 1, 10 + 2 * item, 23,
-             std::string(kItems[static_cast<std::size_t>(item - 1)])});
+  Draw(con, {.fg = highlighted ? 1 : 7,
+             .bg = highlighted ? 7 : 1,
+             .row = 10 + 2 * item,
+             .col = 23,
+             .text = std::string(kItems[static_cast<std::size_t>(item - 1)])});
 }
 
 // The drawing of state `item`: the full drawing for item 1 paints all three plain first.
@@ -61,8 +64,12 @@ Step StartUp(Program& program, int) {
   program.listing_count = 0;
   DrawTitleScreen(con);
   Draw(con, {
-                {14, 1, 9, 14, "USE <SPACEBAR> OR CURSOR KEYS TO HIGHLIGHT SELECTION"},
-                {kKeep, kKeep, 10, 26, "THEN  PRESS <ENTER> TO BEGIN"},
+                {.fg = 14,
+                 .bg = 1,
+                 .row = 9,
+                 .col = 14,
+                 .text = "USE <SPACEBAR> OR CURSOR KEYS TO HIGHLIGHT SELECTION"},
+                {.row = 10, .col = 26, .text = "THEN  PRESS <ENTER> TO BEGIN"},
             });
   return RunMenu(program);
 }

@@ -147,8 +147,8 @@ TEST(BatchConversion, SameBytesAsTheInteractiveRun) {
   for (int item : {1, 2}) {
     testing::TestRig rig;
     rig.dir.Write("WC.ASC", sample);
-    if (item == 2) rig.terminal.PressExtended(scan::kDown);
-    rig.terminal.Type("\rSCREEN.OUT\r");
+    rig.terminal.Press(
+        testing::Keys(item == 2 ? "<down><ret>SCREEN.OUT<ret>" : "<ret>SCREEN.OUT<ret>"));
     rig.terminal.TypeLater("x");  // ends the completion screen's wait
     rig.Run(Step::To(StartUp));
     ASSERT_EQ(rig.tones.tunes.size(), 1U) << "the interactive run did not complete";

@@ -24,8 +24,8 @@ const std::string kAnsiHeader = "\x1b[2J\x1b[1;33;40m\r\n";
 
 // Starts the program and chooses menu item `item`.
 void ChooseItem(TestRig& rig, int item) {
-  for (int i = 1; i < item; ++i) rig.terminal.PressExtended(scan::kDown);
-  rig.terminal.Type("\r");
+  for (int i = 1; i < item; ++i) rig.terminal.Press(testing::Keys("<down>"));
+  rig.terminal.Press(testing::Keys("<ret>"));
 }
 
 // A text expected on the screen, in its colours.
@@ -181,7 +181,7 @@ TEST(ConversionRun, QuitMarkerAtThePromptEndsThroughTheQuitScreen) {
     TestRig rig;
     rig.dir.Write("WC.ASC", Joined(kSample));
     ChooseItem(rig, item);
-    rig.terminal.PressExtended(scan::kF10);
+    rig.terminal.Press(testing::Keys("<f10>"));
     EXPECT_EQ(rig.Run(Step::To(StartUp)), 0);
     const Screen& s = rig.con.screen();
     for (int row = 1; row <= Screen::kRows; ++row) {

@@ -8,7 +8,7 @@
 
 #include "colouriser/colour_set.hh"
 #include "colouriser/directory_transform.hh"
-#include "directory_generator.hh"
+#include "support/directory_generator.hh"
 #include "memory_files.hh"
 #include "sample_directory.hh"
 #include "support/plain_lines.hh"
@@ -74,7 +74,7 @@ inline Lines LinesOfFile(const std::string& path) {
 
 inline Lines GeneratedDirectory(std::size_t bytes) {
   Lines lines;
-  bench::GenerateDirectory(bytes, [&lines](const std::string& line) { lines.push_back(line); });
+  testing::GenerateDirectory(bytes, [&lines](const std::string& line) { lines.push_back(line); });
   return lines;
 }
 

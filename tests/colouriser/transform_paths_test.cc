@@ -12,7 +12,7 @@
 
 #include "colouriser/directory_transform.hh"
 #include "console/files.hh"
-#include "directory_generator.hh"
+#include "support/directory_generator.hh"
 #include "memory_files.hh"
 #include "sample_directory.hh"
 #include "support/fake_files.hh"
@@ -93,7 +93,7 @@ std::vector<std::pair<const char*, ColourCodes>> CodeSets() {
 std::string OddGeneratedDirectory(unsigned seed) {
   std::mt19937 random(seed);  // 32-bit draws
   std::string bytes;
-  bench::GenerateDirectory(
+  testing::GenerateDirectory(
       2000 + random() % 20000,
       [&](const std::string& line) {
         const auto odd = random() % 40;

@@ -155,7 +155,7 @@ TEST(Bell, LeavesCellsAndCursorAlone) {
 TEST(Bell, LineEditorRefusalRingsAfterTheEchoIsShown) {
   Rig rig(/*busy=*/true);
   rig.terminal.Type("ab");
-  rig.terminal.PressExtended(scan::kUp);  // not an editing key: refused with the bell
+  rig.terminal.Press(testing::Keys("<up>"));  // not an editing key: refused with the bell
   rig.terminal.Type("c\r");
   EXPECT_EQ(rig.con.ReadLine(), "abc");
   EXPECT_EQ(rig.log.FrameBefore("bell"), "frame ab/");

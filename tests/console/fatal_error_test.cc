@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "console/device_errors.hh"
 #include "console/error_report.hh"
+#include "console/statements.hh"
 #include "host/posix_printer_port.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
@@ -150,7 +153,7 @@ TEST(FatalError, MissingPrinterDevice) {
   auto port = MakePrinterPort("/dev/no-such-printer-port");
   TestRig rig(port.get());
   EXPECT_EQ(Outcome(rig, [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }),
-            Expected("Device unavailable", kPrinterStatement));
+            Expected("Device unavailable", statement::kPrinter));
 }
 
 TEST(FatalError, FullDiskKeepsWhatWasWrittenBeforeTheFailingBlock) {
@@ -264,21 +267,56 @@ TEST(FatalError, TooManyOpenFiles) {
 }
 
 TEST(FatalError, StopRequestUnwindsAndCompletesTheFiles) {
-  TestRig rig;
-  rig.dir.Write("WC.ASC", std::string(2000, 's'));
-  const std::optional<int> status = rig.Run([&rig](Program& p) {
-    InputFile& in = p.con.OpenForInput("WC.ASC", 9);
-    TextChannel& out = p.con.OpenForOutput("OUT.ANS", 10);
-    out.Put(std::string(700, 'o'));
-    rig.stop.reason = SIGTERM;
-    out.Put("short");                // no block to write: goes on
-    out.Put(std::string(700, 'p'));  // would fill a block: the run stops before it
-    in.ReadFileLine();
-  });
-  EXPECT_EQ(status, 128 + SIGTERM);
-  EXPECT_EQ(rig.dir.Read("OUT.ANS"), std::string(700, 'o') + "short");
-  EXPECT_EQ(rig.files.write_sizes, (std::vector<std::size_t>{512, 193}));
-  EXPECT_EQ(rig.files.open_handles, 0);
+  struct Case {
+    const char* name;
+    void (*write)(TestRig&, TextChannel&);
+    std::string file;
+    std::vector<std::size_t> write_sizes;
+  } cases[] = {
+      {"before a text that would fill a block",
+       [](TestRig& rig, TextChannel& out) {
+         out.Put(std::string(700, 'o'));
+         rig.stop.reason = SIGTERM;
+         out.Put("short");                // no block to write: goes on
+         out.Put(std::string(700, 'p'));  // would fill a block: the run stops before it
+       },
+       std::string(700, 'o') + "short",
+       {512, 193}},
+      {"before a line built in the block that it would fill",
+       [](TestRig& rig, TextChannel& out) {
+         out.Put(std::string(700, 'o'));
+         rig.stop.reason = SIGTERM;
+         out.Put("short");
+         char* const room = out.LineRoom(400);
+         ASSERT_NE(room, nullptr);
+         std::memset(room, 'p', 400);
+         out.PutLineInRoom(400);
+       },
+       std::string(700, 'o') + "short",
+       {512, 193}},
+      {"in a write that a signal interrupts",
+       [](TestRig& rig, TextChannel& out) {
+         rig.files.write = {.at_call = 1, .error = EINTR};
+         rig.files.during_write_fault = [&rig] { rig.stop.reason = SIGTERM; };
+         out.PutLine(std::string(510, 'o'));  // fills the block: it goes out, and is interrupted
+         out.Put("more");
+       },
+       std::string(510, 'o') + "\r\n",
+       {512, 512}},
+  };
+  for (const Case& c : cases) {
+    TestRig rig;
+    rig.dir.Write("WC.ASC", std::string(2000, 's'));
+    const std::optional<int> status = rig.Run([&rig, &c](Program& p) {
+      InputFile& in = p.con.OpenForInput("WC.ASC", 9);
+      c.write(rig, p.con.OpenForOutput("OUT.ANS", 10));
+      in.ReadFileLine();
+    });
+    EXPECT_EQ(status, 128 + SIGTERM) << c.name;
+    EXPECT_EQ(rig.dir.Read("OUT.ANS"), c.file) << c.name;
+    EXPECT_EQ(rig.files.write_sizes, c.write_sizes) << c.name;
+    EXPECT_EQ(rig.files.open_handles, 0) << c.name;
+  }
 }
 
 TEST(ErrorReport, TextAndLayoutOnTheScreen) {
@@ -336,27 +374,39 @@ TEST(ErrorReport, AddressIsStableAndDistinct) {
   EXPECT_EQ(ErrorAddress(1234), "1C4F:A850");
 }
 
+TEST(ErrorReport, EachStatementStandsForOneOperation) {
+  const std::set<int> distinct(statement::kAll.begin(), statement::kAll.end());
+  EXPECT_EQ(distinct.size(), statement::kAll.size());
+  // The numbers the report shows, as a user may have noted them down.
+  EXPECT_EQ(distinct, (std::set<int>{310, 340, 350, 1020, 1210, 3510}));
+}
+
 TEST(DeviceErrors, TableMessages) {
+  // Each row of the table, and the uses that give one error number different messages.
   struct Case {
     int error;
     DeviceUse use;
-    const char* message;
+    std::string_view message;
   } cases[] = {
       {ENOENT, DeviceUse::kOpenInput, "File not found"},
       {ENOENT, DeviceUse::kOpenOutput, "Path not found"},
       {ENOTDIR, DeviceUse::kOpenInput, "Path not found"},
+      {ELOOP, DeviceUse::kOpenOutput, "Path not found"},
       {EACCES, DeviceUse::kOpenOutput, "Path/File access error"},
       {EPERM, DeviceUse::kDiskTransfer, "Path/File access error"},
       {EISDIR, DeviceUse::kOpenOutput, "Path/File access error"},
       {ENAMETOOLONG, DeviceUse::kOpenInput, "Bad file name"},
       {EINVAL, DeviceUse::kOpenOutput, "Bad file name"},
+      {EILSEQ, DeviceUse::kOpenOutput, "Bad file name"},
       {EMFILE, DeviceUse::kOpenInput, "Too many files"},
       {ENFILE, DeviceUse::kOpenOutput, "Too many files"},
       {ENOSPC, DeviceUse::kDiskTransfer, "Disk full"},
       {ENOSPC, DeviceUse::kOpenOutput, "Disk full"},
       {EDQUOT, DeviceUse::kDiskTransfer, "Disk full"},
+      {EFBIG, DeviceUse::kDiskTransfer, "Disk full"},
       {EROFS, DeviceUse::kOpenOutput, "Permission denied"},
       {ETXTBSY, DeviceUse::kOpenOutput, "Permission denied"},
+      {EBUSY, DeviceUse::kOpenOutput, "Permission denied"},
       {EWOULDBLOCK, DeviceUse::kDiskTransfer, "Permission denied"},
       {ENOMEDIUM, DeviceUse::kOpenInput, "Disk not ready"},
       {EMEDIUMTYPE, DeviceUse::kDiskTransfer, "Disk-media error"},
@@ -365,14 +415,29 @@ TEST(DeviceErrors, TableMessages) {
       {EPROTO, DeviceUse::kDiskTransfer, "Device I/O error"},
       {EPROTO, DeviceUse::kOpenOutput, "Path/File access error"},
       {ENOENT, DeviceUse::kPrinter, "Device unavailable"},
+      {ENXIO, DeviceUse::kPrinter, "Device unavailable"},
       {ENODEV, DeviceUse::kPrinter, "Device unavailable"},
+      {ENOTDIR, DeviceUse::kPrinter, "Device unavailable"},
+      {EISDIR, DeviceUse::kPrinter, "Device unavailable"},
       {ETIMEDOUT, DeviceUse::kPrinter, "Device timeout"},
       {ENOSPC, DeviceUse::kPrinter, "Out of paper"},
       {EIO, DeviceUse::kPrinter, "Device fault"},
+      {EACCES, DeviceUse::kPrinter, "Permission denied"},
+      {EPERM, DeviceUse::kPrinter, "Permission denied"},
+      {EBUSY, DeviceUse::kPrinter, "Permission denied"},
       {EPROTO, DeviceUse::kPrinter, "Device I/O error"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DeviceErrorMessage(c.error, c.use), c.message) << c.error;
+  }
+  // A row added to the table gets its case here too.
+  for (const DeviceErrorRow& row : DeviceErrorTable()) {
+    EXPECT_TRUE(std::ranges::any_of(cases,
+                                    [&](const Case& c) {
+                                      return c.error == row.error &&
+                                             (row.uses & static_cast<unsigned>(c.use)) != 0;
+                                    }))
+        << "no case for error " << row.error << ", " << row.message;
   }
 }
 

@@ -12,11 +12,17 @@ namespace {
 
 using testing::TestRig;
 
+// The codes a PC keyboard reports, which the screens and the decoders are written against.
+static_assert(scan::kUp == 72 && scan::kDown == 80 && scan::kLeft == 75 && scan::kRight == 77);
+static_assert(scan::kF1 == 59 && scan::kF10 == 68 && scan::kF11 == 133 && scan::kF12 == 134);
+static_assert(pc_key::F(1).shift == 84 && pc_key::F(10).alt == 113 && pc_key::F(12).alt == 140);
+static_assert(scan::kCtrlLeft == 115 && scan::kCtrlHome == 119 && scan::kCtrlPageUp == 132);
+
 TEST(PollKey, OrdinaryAndExtendedKeys) {
   TestRig rig;
   rig.terminal.Type("a");
-  rig.terminal.PressExtended(scan::kUp);
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<up>"));
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.con.PollKey(), "a");
   EXPECT_EQ(rig.con.PollKey(), std::string("\0\x48", 2));
   EXPECT_EQ(rig.con.PollKey(), std::string("\0\x44", 2));  // F10 without soft key text
@@ -26,7 +32,7 @@ TEST(PollKey, OrdinaryAndExtendedKeys) {
 TEST(PollKey, F10SoftKeyGivesMarkerThenEnterThenNothing) {
   TestRig rig;
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.con.PollKey(), kQuitMarker);
   EXPECT_EQ(rig.con.PollKey(), "\r");
   EXPECT_EQ(rig.con.PollKey(), "");
@@ -35,7 +41,7 @@ TEST(PollKey, F10SoftKeyGivesMarkerThenEnterThenNothing) {
 TEST(PollKey, PendingSoftKeyTextComesBeforeLaterKeys) {
   TestRig rig;
   rig.con.AssignSoftKey(3, "xyz");
-  rig.terminal.PressExtended(scan::kF1 + 2);
+  rig.terminal.Press(testing::Keys("<f3>"));
   rig.terminal.Type("q\r");
   EXPECT_EQ(rig.con.PollKey(), "x");
   // The rest of the text goes to whichever read comes next, here the line editor.
@@ -68,13 +74,13 @@ TEST(PollKey, ALoopThatOnlyPollsWaitsLongerEachTimeUpToASecond) {
 TEST(AssignSoftKey, KeepsFifteenCharactersAndDropsPendingText) {
   TestRig rig;
   rig.con.AssignSoftKey(1, "0123456789ABCDEFGH");
-  rig.terminal.PressExtended(scan::kF1);
+  rig.terminal.Press(testing::Keys("<f1>"));
   std::string typed;
   for (int i = 0; i < 3; ++i) typed += rig.con.PollKey();
   EXPECT_EQ(typed, "012");
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
   EXPECT_EQ(rig.con.PollKey(), "");
-  rig.terminal.PressExtended(scan::kF1);
+  rig.terminal.Press(testing::Keys("<f1>"));
   std::string all;
   for (std::string k = rig.con.PollKey(); !k.empty(); k = rig.con.PollKey()) all += k;
   EXPECT_EQ(all, "0123456789ABCDE");
@@ -83,7 +89,7 @@ TEST(AssignSoftKey, KeepsFifteenCharactersAndDropsPendingText) {
 TEST(AssignSoftKey, OnlyKeysOneToTenCanBeAssigned) {
   TestRig rig;
   rig.con.AssignSoftKey(11, "x");
-  rig.terminal.PressExtended(scan::kF11);
+  rig.terminal.Press(testing::Keys("<f11>"));
   EXPECT_EQ(rig.con.PollKey(), std::string("\0\x85", 2));
 }
 

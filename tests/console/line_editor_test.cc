@@ -14,73 +14,41 @@ namespace {
 using testing::TestRig;
 using testing::Text;
 
-Key X(std::uint8_t s) {
-  return Key::Extended(s);
-}
-Key C(char c) {
-  return Key::Char(static_cast<std::uint8_t>(c));
-}
-
 struct EditCase {
   const char* name;
-  std::vector<Key> keys;  // Enter is added
+  const char* keys;  // Enter is added
   std::string result;
   int bells = 0;
 };
 
-std::vector<Key> Chars(std::string_view s) {
-  std::vector<Key> keys;
-  for (char c : s) keys.push_back(C(c));
-  return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST(LineEditor, KeyTable) {
   const std::vector<EditCase> cases = {
-      {"overwrite", Chars("abc") + std::vector{X(scan::kHome)} + Chars("X"), "Xbc"},
-      {"insert", Chars("abc") + std::vector{X(scan::kHome), X(scan::kIns)} + Chars("XY"), "XYabc"},
-      {"ctrl-r toggles", Chars("abc") + std::vector{X(scan::kHome), C(18)} + Chars("X"), "Xabc"},
-      {"movement ends insert",
-       Chars("abc") + std::vector{X(scan::kHome), X(scan::kIns), X(scan::kRight)} + Chars("X"),
-       "aXc"},
-      {"backspace", Chars("abc") + std::vector{C(8)}, "ab"},
-      {"backspace at start deletes under cursor", Chars("abc") + std::vector{X(scan::kHome), C(8)},
-       "bc"},
-      {"del", Chars("abc") + std::vector{X(scan::kLeft), X(scan::kLeft), X(scan::kDel)}, "ac"},
-      {"right at end appends a space", Chars("ab") + std::vector{X(scan::kRight)} + Chars("c"),
-       "ab c"},
-      {"end and ctrl-n", Chars("ab") + std::vector{C(11), C(14)} + Chars("c"), "abc"},
-      {"esc erases", Chars("abc") + std::vector{C(27)} + Chars("d"), "d"},
-      {"ctrl-u erases", Chars("abc") + std::vector{C(21)}, ""},
-      {"ctrl-end deletes to end",
-       Chars("abcdef") + std::vector{X(scan::kHome), X(scan::kRight), X(scan::kCtrlEnd)}, "a"},
-      {"ctrl-e deletes to end", Chars("abcdef") + std::vector{X(scan::kLeft), C(5)}, "abcde"},
-      {"word left",
-       Chars("one two3 four") + std::vector{X(scan::kCtrlLeft), X(scan::kCtrlLeft)} + Chars("X"),
-       "one Xwo3 four"},
-      {"ctrl-b word left", Chars("ab-cd") + std::vector{C(2)} + Chars("X"), "ab-Xd"},
-      {"word right",
-       Chars("one, two") + std::vector{X(scan::kHome), X(scan::kCtrlRight)} + Chars("X"),
-       "one, Xwo"},
-      {"ctrl-f word right at last word goes to end",
-       Chars("one") + std::vector{X(scan::kHome), C(6)} + Chars("X"), "oneX"},
-      {"tab to multiple of eight", Chars("ab") + std::vector{C(9)} + Chars("c"), "ab      c"},
-      {"tab at multiple of eight", Chars("abcdefgh") + std::vector{C(9)} + Chars("c"),
-       "abcdefgh        c"},
-      {"ignored keys",
-       Chars("a") + std::vector{C(10), X(scan::kF1), X(scan::kF11), X(scan::kF12), C(1)}, "a"},
-      {"bell for other cursor keys",
-       Chars("a") + std::vector{X(scan::kUp), X(scan::kDown), X(scan::kPageUp), X(scan::kCtrlHome)},
-       "a", 4},
-      {"enter with cursor in the middle", Chars("abc") + std::vector{X(scan::kHome)}, "abc"},
+      {"overwrite", "abc<home>X", "Xbc"},
+      {"insert", "abc<home><ins>XY", "XYabc"},
+      {"ctrl-r toggles", "abc<home><ctrl-r>X", "Xabc"},
+      {"movement ends insert", "abc<home><ins><right>X", "aXc"},
+      {"backspace", "abc<bs>", "ab"},
+      {"backspace at start deletes under cursor", "abc<home><bs>", "bc"},
+      {"del", "abc<left><left><del>", "ac"},
+      {"right at end appends a space", "ab<right>c", "ab c"},
+      {"end and ctrl-n", "ab<ctrl-k><ctrl-n>c", "abc"},
+      {"esc erases", "abc<esc>d", "d"},
+      {"ctrl-u erases", "abc<ctrl-u>", ""},
+      {"ctrl-end deletes to end", "abcdef<home><right><ctrl-end>", "a"},
+      {"ctrl-e deletes to end", "abcdef<left><ctrl-e>", "abcde"},
+      {"word left", "one two3 four<ctrl-left><ctrl-left>X", "one Xwo3 four"},
+      {"ctrl-b word left", "ab-cd<ctrl-b>X", "ab-Xd"},
+      {"word right", "one, two<home><ctrl-right>X", "one, Xwo"},
+      {"ctrl-f word right at last word goes to end", "one<home><ctrl-f>X", "oneX"},
+      {"tab to multiple of eight", "ab<tab>c", "ab      c"},
+      {"tab at multiple of eight", "abcdefgh<tab>c", "abcdefgh        c"},
+      {"ignored keys", "a<ctrl-j><f1><f11><f12><ctrl-a>", "a"},
+      {"bell for other cursor keys", "a<up><down><pgup><ctrl-home>", "a", 4},
+      {"enter with cursor in the middle", "abc<home>", "abc"},
   };
   for (const EditCase& c : cases) {
     TestRig rig;
-    for (Key k : c.keys) rig.terminal.Press(k);
+    rig.terminal.Press(testing::Keys(c.keys));
     rig.terminal.Type("\r");
     EXPECT_EQ(rig.con.ReadLine(), c.result) << c.name;
     EXPECT_EQ(rig.terminal.bells, c.bells) << c.name;
@@ -96,9 +64,9 @@ TEST(LineEditor, EntryStopsAt255CharactersWithBell) {
 
 TEST(LineEditor, InsertModeSwitchesBackAtEachRead) {
   TestRig rig;
-  rig.terminal.Press(X(scan::kIns));
+  rig.terminal.Press(testing::Keys("<ins>"));
   rig.terminal.Type("a\rbc");
-  rig.terminal.Press(X(scan::kHome));
+  rig.terminal.Press(testing::Keys("<home>"));
   rig.terminal.Type("X\r");
   EXPECT_EQ(rig.con.ReadLine(), "a");
   EXPECT_EQ(rig.con.ReadLine(), "Xc");
@@ -107,11 +75,11 @@ TEST(LineEditor, InsertModeSwitchesBackAtEachRead) {
 TEST(LineEditor, SoftKeyTextIsTypedAndItsEnterEndsTheRead) {
   TestRig rig;
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.con.ReadItem(""), kQuitMarker);
   EXPECT_EQ(rig.con.screen().At(1, 1).code, 247);
   rig.terminal.Type("ab");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.con.ReadItem(""), "ab" + kQuitMarker);
 }
 
@@ -120,9 +88,7 @@ TEST(LineEditor, EchoFollowsTheWritingRulesAndBlanksDeletedText) {
   rig.con.SetColour(4, 7);
   rig.con.MoveCursor(12, 75);
   rig.terminal.Type("0123456789");
-  rig.terminal.Press(C(8));
-  rig.terminal.Press(C(8));
-  rig.terminal.Type("\r");
+  rig.terminal.Press(testing::Keys("<bs><bs><ret>"));
   EXPECT_EQ(rig.con.ReadLine(), "01234567");
   const Screen& s = rig.con.screen();
   EXPECT_EQ(Text(s, 12, 75, 80), "012345");
@@ -137,7 +103,7 @@ TEST(LineEditor, LongEntryOnRow24ScrollsAndKeepsEditing) {
   TestRig rig;
   rig.con.MoveCursor(24, 70);
   rig.terminal.Type("0123456789abcdef");
-  rig.terminal.Press(X(scan::kHome));
+  rig.terminal.Press(testing::Keys("<home>"));
   rig.terminal.Type("X\r");
   EXPECT_EQ(rig.con.ReadLine(), "X123456789abcdef");
   const Screen& s = rig.con.screen();

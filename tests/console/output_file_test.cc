@@ -14,6 +14,7 @@
 
 #include "console/files.hh"
 #include "console/program_exit.hh"
+#include "console/statements.hh"
 #include "host/posix_file_system.hh"
 #include "support/fake_files.hh"
 #include "support/stop_guard.hh"
@@ -249,7 +250,7 @@ TEST(FileTable, ResetFilesReportsAFailedWriteOut) {
     FAIL() << "the failure was not reported";
   } catch (const DeviceError& e) {
     EXPECT_EQ(e.Message(), "Device I/O error");
-    EXPECT_EQ(e.Statement(), kSyncStatement);
+    EXPECT_EQ(e.Statement(), statement::kSync);
   }
 }
 

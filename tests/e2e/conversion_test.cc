@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pty_session.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
@@ -99,7 +100,7 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
 
   s.Write(" ");
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
-  s.Write("\x1b[21~");  // F10
+  s.Write(testing::XtermBytes("<f10>"));
   const std::optional<ExitStatus> status = s.WaitExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, (ExitStatus{false, 0}));
@@ -150,7 +151,7 @@ TEST(Conversion, ScannerAndBarMoveWhileALargeDirectoryIsRead) {
       << s.screen().Dump();
   s.Write(" ");
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
-  s.Write("\x1b[21~");
+  s.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
 }
 

@@ -40,7 +40,7 @@ bool PrintTheLetterAndQuit(PtySession& s) {
   if (!OpenTheForm(s, "1") || !FillInAndPreview(s, ExampleForm())) return false;
   s.Write("y\r");
   if (!WaitForText(s, 23, "TO RE-START PRESS")) return false;
-  s.Write(kF10);
+  s.Write(testing::XtermBytes("<f10>"));
   return true;
 }
 

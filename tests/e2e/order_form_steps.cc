@@ -20,7 +20,7 @@ bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms) 
 
 bool OpenTheForm(PtySession& s, const std::string& route) {
   if (!WaitForText(s, 12, "MAKE ANSI COLOR FILE")) return false;
-  s.Write(std::string(kDown) + kDown + "\r");
+  s.Write(testing::XtermBytes("<down><down><ret>"));
   if (!WaitForText(s, 17, "Your choice please ->")) return false;
   s.Write(route + "\r");
   if (!WaitForText(s, 23, "TO CONTINUE PRESS")) return false;

@@ -8,11 +8,9 @@
 
 #include "program/order_form.hh"
 #include "pty_session.hh"
+#include "support/key_text.hh"
 
 namespace dyelist::e2e {
-
-inline constexpr char kDown[] = "\x1b[B";
-inline constexpr char kF10[] = "\x1b[21~";
 
 // Waits for `text` on `row`, or anywhere on the screen when `row` is 0.
 bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms = 10000);

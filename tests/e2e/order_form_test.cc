@@ -42,7 +42,7 @@ TEST(OrderFormRun, MailRoutePrintsTheLetterThroughASpooler) {
   ASSERT_TRUE(WaitForText(s, 23, "TO RE-START PRESS"));
   EXPECT_TRUE(s.screen().TextIs(1, 1, "The name of my Wildcat! BBS is: ", 14, 0))
       << s.screen().Dump();
-  s.Write(kF10);
+  s.Write(testing::XtermBytes("<f10>"));
   ASSERT_TRUE(WaitForText(s, 10, "We thank you!"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
   EXPECT_EQ(testing::ReadFileBytes(s.cwd() / "printed.txt"),

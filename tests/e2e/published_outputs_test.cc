@@ -13,7 +13,7 @@
 
 #include "colouriser/page_reader.hh"
 #include "console/cp437.hh"
-#include "directory_generator.hh"
+#include "support/directory_generator.hh"
 #include "support/temp_dir.hh"
 #include "virtual_terminal.hh"
 
@@ -48,7 +48,7 @@ int RunProgram(const TempDir& dir, std::vector<std::string> args) {
 // design. The page's tabs are checked against the PC's rule in the page's own tests.
 std::string Generated() {
   std::string bytes;
-  bench::GenerateDirectory(160 * 1024, [&bytes](const std::string& line) {
+  testing::GenerateDirectory(160 * 1024, [&bytes](const std::string& line) {
     std::size_t column = 0;
     for (const char c : line) {
       if (c != '\t') {

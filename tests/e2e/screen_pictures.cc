@@ -8,14 +8,13 @@
 #include "console/utf8.hh"
 #include "pty_session.hh"
 #include "screen_svg.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
 namespace {
 
 constexpr const char kEnter[] = "\r";
-constexpr const char kDown[] = "\x1b[B";
-constexpr const char kF10[] = "\x1b[21~";
 
 // Generous, for slow builds (sanitizers) on a busy machine.
 constexpr int kScreenTimeoutMs = 30000;
@@ -151,7 +150,7 @@ void PhotographConversion(const std::filesystem::path& sample, std::vector<Pictu
 
   p.Type(" ");
   p.Await("the main menu again", MenuShown);
-  p.Type(kF10);
+  p.Type(testing::XtermBytes("<f10>"));
   p.AwaitExit();
 
   const std::string colour_file = ReadBytes(folder.path() / "MAY.ANS");
@@ -168,7 +167,7 @@ void PhotographOrderForm(const std::filesystem::path& sample, std::vector<Pictur
   Photographer p(session, pictures);
 
   p.Await("the main menu", MenuShown);
-  p.Type(std::string(kDown) + kDown + kEnter);
+  p.Type(testing::XtermBytes("<down><down><ret>"));
   p.Await("the route menu", RowHas(17, "Your choice please ->"));
   p.Type("2");
   p.Await("the route answered", RowHas(17, "Your choice please -> 2"));

@@ -193,9 +193,12 @@ TEST(Stop, SignalsEndTheRunAndRestoreTheTerminal) {
 }
 
 TEST(Stop, CrashSignalsRestoreTheTerminalAndDie) {
-  for (int signo : {SIGABRT, SIGILL}) {
+  // A sanitizer's own report of a SIGSEGV would end the run after the hand-back in its own way.
+  PtyOptions options;
+  options.env["ASAN_OPTIONS"] = "handle_segv=0";
+  for (int signo : {SIGSEGV, SIGABRT, SIGILL}) {
     SCOPED_TRACE(signo);
-    PtySession s;
+    PtySession s(options);
     ASSERT_TRUE(WaitForMenu(s));
     s.Signal(signo);
     const std::optional<ExitStatus> status = s.WaitExit();

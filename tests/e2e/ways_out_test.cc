@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,16 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "directory_generator.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
+#include "support/directory_generator.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
 namespace {
-
-constexpr const char kF10[] = "\x1b[21~";
-constexpr const char kDown[] = "\x1b[B";
 
 // How long a screen may take to come; a large conversion's scan, pause and first blocks, and
 // batch mode's run of the same source, may take much longer under a sanitizer.
@@ -133,7 +132,7 @@ Steps WritingLargeAns() {
 
 // Menu item 3 and route `route`, up to the introduction.
 Steps OpenOrderForm(const std::string& route) {
-  return {Await("the menu", MenuShown), Type(std::string(kDown) + kDown + "\r"),
+  return {Await("the menu", MenuShown), Type(testing::XtermBytes("<down><down><ret>")),
           Await("Your choice please ->"), Type(route + "\r"), Await("TO CONTINUE PRESS")};
 }
 
@@ -213,22 +212,22 @@ const std::vector<WayOut>& WaysOut() {
       // name                          status           terminal     file written
       {"F10AtTheMenuAfterAConversion", kExit0,          kHandedBack, {"SAMPLE.ANS", Content::kBatchOutput}, Source::kSample,
        Then({StartAnsiConversion("SAMPLE.ANS"),
-             {Await("Press any key to continue"), Type(" "), Await("the menu", MenuShown), Type(kF10)}})},
+             {Await("Press any key to continue"), Type(" "), Await("the menu", MenuShown), Type(testing::XtermBytes("<f10>"))}})},
       {"EscThenZeroAtTheMenu",         kExit0,          kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Type("\x1b"), Hold(300), Type("0")}})},
       {"F10AtTheNamePrompt",           kExit0,          kHandedBack, kNoFile, Source::kSample,
-       Then({menu, {Type("\r"), Await("ENTER A NAME FOR YOUR ANSI FILE"), Type(kF10)}})},
+       Then({menu, {Type("\r"), Await("ENTER A NAME FOR YOUR ANSI FILE"), Type(testing::XtermBytes("<f10>"))}})},
       {"RouteZero",                    kExit0,          kHandedBack, kNoOrderFile, Source::kSample,
-       Then({menu, {Type(std::string(kDown) + kDown + "\r"), Await("Your choice please ->"), Type("0\r")}})},
+       Then({menu, {Type(testing::XtermBytes("<down><down><ret>")), Await("Your choice please ->"), Type("0\r")}})},
       {"ThankYouAfterTheOrderFile",    kExit0,          kHandedBack, {"INCLUDE.FRM", Content::kOrderFile}, Source::kSample,
        Then({OpenOrderForm("2"), FillInTheForm(), {Type("\r"), Await("We thank you!")}})},
       {"ThankYouAfterPrinting",        kExit0,          kHandedBack, {"printed.txt", Content::kLetter}, Source::kSample,
        Then({OpenOrderForm("1"), FillInTheForm(),
-             {Type("y\r"), Await("TO RE-START PRESS"), Type(kF10), Await("We thank you!")}})},
+             {Type("y\r"), Await("TO RE-START PRESS"), Type(testing::XtermBytes("<f10>")), Await("We thank you!")}})},
       {"DeclinedAtThePrintQuestion",   kExit0,          kHandedBack, kNoOrderFile, Source::kSample,
        Then({OpenOrderForm("2"), FillInTheForm(), {Type("n\r")}, declined})},
       {"F10AtTheIntroduction",         kExit0,          kHandedBack, kNoOrderFile, Source::kSample,
-       Then({OpenOrderForm("2"), {Type(kF10)}, declined})},
+       Then({OpenOrderForm("2"), {Type(testing::XtermBytes("<f10>"))}, declined})},
       {"ErrorReportAfterAKey",         kExit1,          kHandedBack, kNoFile, Source::kSample,
        Then({StartAnsiConversion("NOWHERE/MAY.ANS"),
              {Await("Path not found in line 350 of module DYELIST!"),
@@ -254,7 +253,7 @@ const std::vector<WayOut>& WaysOut() {
       {"SigtermWhileTheTerminalStalls", DiedOf(SIGTERM), Tty::kStalled, kLargeAnsPart, Source::kLarge,
        Then({WritingLargeAns(), {Stall(), Send(SIGTERM)}})},
       {"SuspendedAndContinuedThenF10", kExit0,          kHandedBack, kNoFile, Source::kSample,
-       Then({menu, {Send(SIGTSTP), AwaitPause(), Continue(), Type(kF10)}})},
+       Then({menu, {Send(SIGTSTP), AwaitPause(), Continue(), Type(testing::XtermBytes("<f10>"))}})},
       {"SigtermWhileAPipeTakesNothing", DiedOf(SIGTERM), kHandedBack, kNoFile, Source::kLarge,
        Then({WritingToAPipeNobodyReads(), {Send(SIGTERM)}})},
       {"CtrlCWhileAPipeTakesNothing",  DiedOf(SIGINT),  kHandedBack, kNoFile, Source::kLarge,
@@ -276,7 +275,7 @@ const std::vector<WayOut>& WaysOut() {
 std::string LargeDirectory() {
   std::string bytes;
   bytes.reserve(48U << 20U);
-  bench::GenerateDirectory(
+  testing::GenerateDirectory(
       0, [&](const std::string& line) { bytes += line + "\r\n"; }, 800000);
   return bytes;
 }
@@ -321,6 +320,32 @@ struct PipeReaders {
   }
   std::vector<int> idle;
 };
+
+// The flags of raw mode that the keys need, named where they are wrong ("" when none is).
+std::string RawModeFaults(const termios& modes) {
+  struct Flag {
+    tcflag_t termios::*field;
+    tcflag_t bit;
+    const char* name;
+    bool on;
+  } flags[] = {
+      {&termios::c_iflag, IXON, "IXON", false},  // Ctrl+S and Ctrl+Q are keys, not flow control
+      {&termios::c_iflag, IXOFF, "IXOFF", false},
+      {&termios::c_iflag, ICRNL, "ICRNL", false},  // Enter and Ctrl+Enter stay apart
+      {&termios::c_iflag, INLCR, "INLCR", false},
+      {&termios::c_iflag, IGNCR, "IGNCR", false},
+      {&termios::c_iflag, ISTRIP, "ISTRIP", false},  // all eight bits of a UTF-8 key
+      {&termios::c_lflag, ICANON, "ICANON", false},  // each key at once, not a line
+      {&termios::c_lflag, ECHO, "ECHO", false},
+      {&termios::c_lflag, IEXTEN, "IEXTEN", false},  // Ctrl+V and Ctrl+O are keys
+      {&termios::c_lflag, ISIG, "ISIG", true},       // Ctrl+C still stops the run
+  };
+  std::string faults;
+  for (const Flag& f : flags) {
+    if (((modes.*f.field & f.bit) != 0) != f.on) faults += std::string(f.name) + " ";
+  }
+  return faults;
+}
 
 void Perform(PtySession& s, const Step& step, PipeReaders& readers) {
   switch (step.what) {
@@ -368,6 +393,7 @@ void Perform(PtySession& s, const Step& step, PipeReaders& readers) {
       })) << "no fresh screen after continuing\n"
           << s.screen().Dump();
       EXPECT_FALSE(SameModes(s.Modes(), s.InitialModes())) << "continued without raw mode";
+      EXPECT_EQ(RawModeFaults(s.Modes()), "") << "wrong in raw mode after continuing";
       EXPECT_FALSE(s.screen().CursorVisible());
       return;
     }

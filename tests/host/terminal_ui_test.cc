@@ -130,11 +130,15 @@ TEST(TerminalUi, ReadsKeysWithTheEscTimeout) {
   EXPECT_EQ(ui.ReadKey(0), Key::Char('q'));
   pty.Type("\x1b");
   EXPECT_EQ(ui.ReadKey(50), std::nullopt) << "Esc may still be the start of a sequence";
+  // Bounded, so that a timeout that never comes fails the test instead of hanging it: the Esc
+  // comes at its timeout, long before the bound.
+  const auto bound = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs + 2000);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ui.ReadKey(-1), Key::Char(chr::kEsc));
+  EXPECT_EQ(ui.ReadKey(static_cast<int>(bound.count())), Key::Char(chr::kEsc));
+  const auto waited = std::chrono::steady_clock::now() - start;
   // The wait counts from the Esc, of which 50 ms have gone already.
-  EXPECT_GE(std::chrono::steady_clock::now() - start,
-            std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs - 60));
+  EXPECT_GE(waited, std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs - 60));
+  EXPECT_LT(waited, bound);
 }
 
 TEST(TerminalUiDeathTest, TerminalGoneEndsTheRunAsAHangUp) {

@@ -70,7 +70,7 @@ TEST(ShowDeclined, FromTheIntroductionAndFromThePrintQuestion) {
       {"F10 at the introduction", Step::To(StartOrderForm),
        [](testing::ScriptedTerminal& t) {
          t.Type("1\r");
-         t.PressExtended(scan::kF10);
+         t.Press(testing::Keys("<f10>"));
        }},
       {"N at the print question", Step::To(PreviewListing),
        [](testing::ScriptedTerminal& t) {

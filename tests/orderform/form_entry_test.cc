@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "orderform/glyph_text.hh"
 #include "picture.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
@@ -70,15 +70,15 @@ std::vector<std::string> ShortAnswers() {
 
 Picture FramePicture() {
   Picture p(9, 0);
-  p.Text(1, 1, Cp437("╔") + std::string(29, '\xCD') + Cp437("╡"), 9, 0)
+  p.Text(1, 1, "╔"_cp437 + std::string(29, '\xCD') + "╡"_cp437, 9, 0)
       .Text(1, 32, " INCLUSION FORM", 12, 0)
-      .Text(1, 47, Cp437("  ╞") + std::string(29, '\xCD') + Cp437("╗"), 9, 0);
+      .Text(1, 47, "  ╞"_cp437 + std::string(29, '\xCD') + "╗"_cp437, 9, 0);
   for (int row = 2; row <= 22; ++row) {
-    p.Text(row, 1, Cp437("║"), 9, 0).Fill(row, 2, 78, 255, 9, 0).Text(row, 79, Cp437("║"), 9, 0);
+    p.Text(row, 1, "║"_cp437, 9, 0).Fill(row, 2, 78, 255, 9, 0).Text(row, 79, "║"_cp437, 9, 0);
   }
-  p.Text(23, 1, Cp437("╚═╡"), 9, 0)
+  p.Text(23, 1, "╚═╡"_cp437, 9, 0)
       .Text(23, 4, " ZEPHRA ENTERPRISES", 1, 0)
-      .Text(23, 23, Cp437(" ╞") + std::string(54, '\xCD') + Cp437("╝"), 9, 0);
+      .Text(23, 23, " ╞"_cp437 + std::string(54, '\xCD') + "╝"_cp437, 9, 0);
   return p;
 }
 
@@ -188,21 +188,17 @@ TEST(EnterForm, OnlyNAndNSkipTheRegistrationNumber) {
 TEST(EnterForm, AnswersAreTakenAsTyped) {
   struct Case {
     const char* name;
-    std::vector<Key> keys;
+    const char* keys;
     std::string stored;
   } cases[] = {
-      {"blanks, commas and quotes",
-       {Key::Char(' '), Key::Char('"'), Key::Char('A'), Key::Char(','), Key::Char(' '),
-        Key::Char('B'), Key::Char('"'), Key::Char(' ')},
-       " \"A, B\" "},
-      {"F10 means nothing here", {Key::Extended(scan::kF10)}, kQuitMarker},
-      {"empty", {Key::Char('\r')}, ""},
+      {"blanks, commas and quotes", " \"A, B\" <ret>", " \"A, B\" "},
+      {"F10 means nothing here", "<f10>", kQuitMarker},
+      {"empty", "<ret>", ""},
   };
   for (const Case& c : cases) {
     TestRig rig;
     rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-    for (Key k : c.keys) rig.terminal.Press(k);
-    if (c.keys.back() != Key::Char('\r') && !c.keys.back().IsExtended()) rig.terminal.Type("\r");
+    rig.terminal.Press(testing::Keys(c.keys));
     EXPECT_EQ(rig.Run(Step::To(EnterForm)), std::nullopt) << c.name;
     EXPECT_EQ(rig.program.order_form.bbs_name, c.stored) << c.name;
     // The form went on to the phone number.

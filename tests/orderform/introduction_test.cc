@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
 #include "program/steps.hh"
@@ -21,34 +21,34 @@ using testing::TestRig;
 using testing::TextIs;
 
 Picture IntroductionPicture() {
-  const std::string bar = Cp437(" █████████");
+  const std::string bar = " █████████"_cp437;
   Picture p(15, 0);
-  p.Text(1, 1, Cp437(" ┌───────────────┐"), 15, 0)
+  p.Text(1, 1, " ┌───────────────┐"_cp437, 15, 0)
       .Ignore(1, 19, 72)
       .Text(1, 73, " (tm)", 9, 0)
-      .Text(2, 1, Cp437(" │"), 15, 0)
-      .Text(2, 3, Cp437(" █████"), 4, 0)
-      .Text(2, 9, Cp437("         │"), 15, 0)
+      .Text(2, 1, " │"_cp437, 15, 0)
+      .Text(2, 3, " █████"_cp437, 4, 0)
+      .Text(2, 9, "         │"_cp437, 15, 0)
       .Ignore(2, 19, 72)
-      .Text(3, 1, Cp437(" │               │"), 15, 0)
+      .Text(3, 1, " │               │"_cp437, 15, 0)
       .Ignore(3, 19, 72)
-      .Text(4, 1, Cp437(" │       O       │"), 15, 0)
+      .Text(4, 1, " │       O       │"_cp437, 15, 0)
       .Ignore(4, 19, 72)
-      .Text(5, 1, Cp437(" │       ║ ┌───┬─┴──┬──┐"), 15, 0)
-      .Text(6, 1, Cp437(" │       ║ │   │    │  │"), 15, 0)
+      .Text(5, 1, " │       ║ ┌───┬─┴──┬──┐"_cp437, 15, 0)
+      .Text(6, 1, " │       ║ │   │    │  │"_cp437, 15, 0)
       .Text(6, 25, "      QUALITY SOFTWARE AT SHAREWARE PRICES ", 14, 0)
-      .Text(7, 1, Cp437(" └───────╨─┤   └────┘  │"), 15, 0)
+      .Text(7, 1, " └───────╨─┤   └────┘  │"_cp437, 15, 0)
       .Text(7, 25, "      ", 10, 0)
       .Fill(7, 31, 66, 196, 10, 0)
-      .Text(8, 1, Cp437("           │           │"), 15, 0)
-      .Text(9, 1, Cp437("           │"), 15, 0)
+      .Text(8, 1, "           │           │"_cp437, 15, 0)
+      .Text(9, 1, "           │"_cp437, 15, 0)
       .Text(9, 13, bar, 1, 0)
-      .Text(9, 23, Cp437(" │"), 15, 0)
+      .Text(9, 23, " │"_cp437, 15, 0)
       .Text(9, 25, "                PROUDLY PRESENTS", 11, 0)
-      .Text(10, 1, Cp437("           │"), 15, 0)
+      .Text(10, 1, "           │"_cp437, 15, 0)
       .Text(10, 13, bar, 1, 0)
-      .Text(10, 23, Cp437(" │"), 15, 0)
-      .Text(11, 1, Cp437("           └───────────┘"), 15, 0)
+      .Text(10, 23, " │"_cp437, 15, 0)
+      .Text(11, 1, "           └───────────┘"_cp437, 15, 0)
       .Text(11, 25, "             -=*(INCLUSION FORM)*=-", 3, 0)
       .Fill(12, 1, 79, 205, 13, 0)
       .Text(14, 1, "     This program will create a completed form for Wildcat! SysOps who wish to",
@@ -64,7 +64,7 @@ Picture IntroductionPicture() {
       .Text(23, 35, "_____TO CONTINUE PRESS", 14, 4)
       .Text(23, 57, " <", 15, 4)
       .Fill(23, 59, 59, 17, 15, 4)
-      .Text(23, 60, Cp437("──┘>"), 15, 4)
+      .Text(23, 60, "──┘>"_cp437, 15, 4)
       .Text(23, 64, "________________", 14, 4);
   return p;
 }
@@ -131,20 +131,20 @@ TEST(StartOrderForm, OnlyF10AloneAtTheIntroductionDeclines) {
                                     1568, 1661, 1760, 1661, 1865, 1865, 1976};
   struct Case {
     const char* name;
-    std::vector<Key> keys;
+    const char* keys;
     bool declined;
   } cases[] = {
-      {"F10", {Key::Extended(scan::kF10)}, true},
-      {"typed quit marker", {Key::Char(247), Key::Char('\r')}, true},
-      {"Enter", {Key::Char('\r')}, false},
-      {"text", {Key::Char('g'), Key::Char('o'), Key::Char('\r')}, false},
-      {"text with the marker", {Key::Char('a'), Key::Extended(scan::kF10)}, false},
+      {"F10", "<f10>", true},
+      {"typed quit marker", "\xF7<ret>", true},
+      {"Enter", "<ret>", false},
+      {"text", "go<ret>", false},
+      {"text with the marker", "a<f10>", false},
   };
   for (const Case& c : cases) {
     TestRig rig;
     rig.con.AssignSoftKey(10, kQuitMarker + "\r");
     rig.terminal.Type("2\r");
-    for (Key k : c.keys) rig.terminal.Press(k);
+    rig.terminal.Press(testing::Keys(c.keys));
     const std::optional<int> status = rig.Run(Step::To(StartOrderForm));
     const Screen& s = rig.con.screen();
     if (c.declined) {

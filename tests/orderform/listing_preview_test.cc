@@ -140,19 +140,13 @@ TEST(PreviewListing, OnlyNAndNDeclineAndTheRouteChoosesTheOutput) {
   enum Outcome { kDeclined, kPrinted, kFiled };
   struct Case {
     const char* route;
-    std::vector<Key> answer;
+    const char* answer;
     Outcome outcome;
   } cases[] = {
-      {"1", {Key::Char('N')}, kDeclined},
-      {"2", {Key::Char('n')}, kDeclined},
-      {"1", {Key::Char('Y')}, kPrinted},
-      {"1", {}, kPrinted},
-      {"1", {Key::Char('n'), Key::Char('o')}, kPrinted},
-      {"1", {Key::Extended(scan::kF10)}, kPrinted},
-      {"2", {Key::Char('y')}, kFiled},
-      {"2", {}, kFiled},
-      {"", {Key::Extended(scan::kF10)}, kFiled},
-      {"11", {}, kFiled},
+      {"1", "N<ret>", kDeclined}, {"2", "n<ret>", kDeclined}, {"1", "Y<ret>", kPrinted},
+      {"1", "<ret>", kPrinted},   {"1", "no<ret>", kPrinted}, {"1", "<f10>", kPrinted},
+      {"2", "y<ret>", kFiled},    {"2", "<ret>", kFiled},     {"", "<f10>", kFiled},
+      {"11", "<ret>", kFiled},
   };
   for (const Case& c : cases) {
     TestRig rig;
@@ -161,12 +155,10 @@ TEST(PreviewListing, OnlyNAndNDeclineAndTheRouteChoosesTheOutput) {
     rig.program.order_form = ExampleForm();
     rig.terminal.Type("\r");
     rig.terminal.Pause();
-    for (Key k : c.answer) rig.terminal.Press(k);
-    if (c.answer.empty() || !c.answer.back().IsExtended()) rig.terminal.Type("\r");
+    rig.terminal.Press(testing::Keys(c.answer));
     rig.Run(Step::To(PreviewListing));
     rig.con.CloseAllFiles();
-    const std::string name = std::string("route '") + c.route + "', answer of " +
-                             std::to_string(c.answer.size()) + " keys";
+    const std::string name = std::string("route '") + c.route + "', answer " + c.answer;
     EXPECT_EQ(testing::RowWith(rig.con.screen(), "You have elected not to print your order."),
               c.outcome == kDeclined ? 1 : 0)
         << name;

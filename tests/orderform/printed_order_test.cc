@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
+#include "console/glyphs.hh"
 #include "console/keys.hh"
 #include "host/posix_printer_port.hh"
-#include "orderform/glyph_text.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
 #include "program/publisher.hh"
@@ -59,7 +59,7 @@ TEST(PrintOrder, TheLetterOfTheWorkedExample) {
   TestRig rig;
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
   TypeFirstPass(rig.terminal, ExampleForm());
-  rig.terminal.PressExtended(scan::kF10);  // quit at the restart prompt
+  rig.terminal.Press(testing::Keys("<f10>"));  // quit at the restart prompt
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   const std::string expected = LetterBytes(ExampleForm(), kExampleListing);
   EXPECT_EQ(rig.printer.bytes, expected);
@@ -183,7 +183,7 @@ TEST(PrintOrder, TheScreenShowsTheAnswersAndTheKeyBar) {
       .Text(23, 35, "_____TO RE-START PRESS", 14, 1)
       .Text(23, 57, " <", 15, 1)
       .Fill(23, 59, 59, 17, 15, 1)
-      .Text(23, 60, Cp437("──┘>"), 15, 1)
+      .Text(23, 60, "──┘>"_cp437, 15, 1)
       .Text(23, 64, "________________", 14, 1)
       .Text(23, 5, "ab", 15, 0);
   const Screen& s = rig.con.screen();
@@ -209,7 +209,7 @@ TEST(PrintOrder, RestartAsksEverythingAgainAndPrintsASecondLetter) {
   TypeFirstPass(rig.terminal, ExampleForm());
   rig.terminal.Type("again\r");  // anything but F10 restarts
   TypeAnotherPass(rig.terminal, second);
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   EXPECT_EQ(rig.printer.bytes,
             LetterBytes(ExampleForm(), kExampleListing) + LetterBytes(second, second_listing));
@@ -242,7 +242,7 @@ std::optional<int> PrintOn(const std::string& setting) {
   rig.program.route_choice = "1";
   rig.program.order_form = ExampleForm();
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.PressExtended(scan::kF10);
+  rig.terminal.Press(testing::Keys("<f10>"));
   return rig.Run(Step::To(PrintOrder));
 }
 

@@ -66,22 +66,18 @@ TEST(ShowRouteMenu, WaitsWithTheCursorAfterThePrompt) {
 TEST(StartOrderForm, OnlyZeroEndsTheProgram) {
   struct Case {
     const char* name;
-    std::vector<Key> keys;
+    const char* keys;
     std::string route;
   } cases[] = {
-      {"zero", {Key::Char('0')}, "0"},
-      {"zero with blanks", {Key::Char(' '), Key::Char('0'), Key::Char(' ')}, "0"},
-      {"double zero", {Key::Char('0'), Key::Char('0')}, "00"},
-      {"letter O", {Key::Char('O')}, "O"},
-      {"empty", {}, ""},
-      {"three", {Key::Char('3')}, "3"},
-      {"F10", {Key::Extended(scan::kF10)}, kQuitMarker},
+      {"zero", "0<ret>", "0"},          {"zero with blanks", " 0 <ret>", "0"},
+      {"double zero", "00<ret>", "00"}, {"letter O", "O<ret>", "O"},
+      {"empty", "<ret>", ""},           {"three", "3<ret>", "3"},
+      {"F10", "<f10>", kQuitMarker},
   };
   for (const Case& c : cases) {
     TestRig rig;
     rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-    for (Key k : c.keys) rig.terminal.Press(k);
-    if (c.keys.empty() || !c.keys.front().IsExtended()) rig.terminal.Type("\r");
+    rig.terminal.Press(testing::Keys(c.keys));
     const std::optional<int> status = rig.Run(Step::To(StartOrderForm));
     const Screen& s = rig.con.screen();
     EXPECT_EQ(rig.program.route_choice, c.route) << c.name;

@@ -44,31 +44,23 @@ TEST(StartUp, DrawsInstructionsAndHighlightsItemOne) {
 }
 
 TEST(MainMenu, KeysMoveTheHighlight) {
-  const Key down = Key::Extended(scan::kDown);
-  const Key up = Key::Extended(scan::kUp);
-  const Key space = Key::Char(' ');
   struct Case {
     const char* name;
-    std::vector<Key> keys;
+    const char* keys;
     int item;
     int fg, bg;  // colours left by the drawing
   } cases[] = {
-      {"down", {down}, 2, 7, 1},
-      {"down down", {down, down}, 3, 1, 7},
-      {"down wraps", {down, down, down}, 1, 1, 7},
-      {"up wraps", {up}, 3, 1, 7},
-      {"up up", {up, up}, 2, 7, 1},
-      {"space is down", {space, space}, 3, 1, 7},
-      {"ignored keys",
-       {Key::Extended(scan::kLeft), Key::Extended(scan::kRight), Key::Char(27), Key::Char('5'),
-        Key::Char('x')},
-       1,
-       1,
-       7},
+      {"down", "<down>", 2, 7, 1},
+      {"down down", "<down><down>", 3, 1, 7},
+      {"down wraps", "<down><down><down>", 1, 1, 7},
+      {"up wraps", "<up>", 3, 1, 7},
+      {"up up", "<up><up>", 2, 7, 1},
+      {"space is down", "  ", 3, 1, 7},
+      {"ignored keys", "<left><right><esc>5x", 1, 1, 7},
   };
   for (const Case& c : cases) {
     TestRig rig;
-    for (Key k : c.keys) rig.terminal.Press(k);
+    rig.terminal.Press(testing::Keys(c.keys));
     EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt) << c.name;
     EXPECT_EQ(Highlighted(rig.con.screen()), c.item) << c.name;
     EXPECT_EQ(rig.con.screen().Foreground(), c.fg) << c.name;
@@ -79,8 +71,8 @@ TEST(MainMenu, KeysMoveTheHighlight) {
 TEST(MainMenu, F10InEveryStateShowsTheQuitScreen) {
   for (int downs = 0; downs < 3; ++downs) {
     TestRig rig;
-    for (int i = 0; i < downs; ++i) rig.terminal.PressExtended(scan::kDown);
-    rig.terminal.PressExtended(scan::kF10);
+    for (int i = 0; i < downs; ++i) rig.terminal.Press(testing::Keys("<down>"));
+    rig.terminal.Press(testing::Keys("<f10>"));
     EXPECT_EQ(rig.Run(Step::To(StartUp)), 0);
     const Screen& s = rig.con.screen();
     for (int row = 1; row <= 25; ++row) EXPECT_TRUE(CellsAre(s, row, 1, 80, ' ', 7, 0)) << row;

@@ -70,20 +70,18 @@ std::optional<int> TestRig::Run(Step first) {
 
 namespace {
 
-const std::function<void(Program&)>* g_body = nullptr;
-
 Step RunBody(Program& program, int) {
-  (*g_body)(program);
+  (*static_cast<RigProgram&>(program).body)(program);
   return Step::End();
 }
 
 }  // namespace
 
 std::optional<int> TestRig::Run(const std::function<void(Program&)>& body) {
-  const auto* outer = g_body;
-  g_body = &body;
+  const auto* outer = program.body;
+  program.body = &body;
   std::optional<int> status = Run(Step::To(RunBody));
-  g_body = outer;
+  program.body = outer;
   return status;
 }
 

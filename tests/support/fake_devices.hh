@@ -13,6 +13,7 @@
 #include "console/devices.hh"
 #include "program/program.hh"
 #include "support/fake_files.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::testing {
@@ -27,7 +28,8 @@ class ScriptedTerminal : public Terminal {
   // Queues each byte of `chars` as an ordinary key.
   void Type(std::string_view chars);
   void Press(Key key) { keys_.push_back(key); }
-  void PressExtended(std::uint8_t scan) { keys_.push_back(Key::Extended(scan)); }
+  // Queues keys in order, as Keys("<down><ret>") (support/key_text.hh) writes them.
+  void Press(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   // Queues keys that arrive only while the program waits for a key with nothing typed ahead:
   // a look at the keyboard that does not wait (discarding type-ahead) does not see them.
   void TypeLater(std::string_view chars);
@@ -93,6 +95,13 @@ class RecordingTones : public ToneDevice {
   std::vector<std::vector<Note>> tunes;
 };
 
+// The program state of a rig, with the body that TestRig::Run(body) runs as a step: the step
+// finds it through the program it is handed, so no global carries it.
+struct RigProgram : Program {
+  using Program::Program;
+  const std::function<void(Program&)>* body = nullptr;
+};
+
 // A console on fake devices, and the program state on it. Files are real, in the rig's own
 // folder (`dir`): names the program opens are looked up there, not in the current directory.
 struct TestRig {
@@ -111,7 +120,7 @@ struct TestRig {
   CapturingPrinterPort printer;
   FakeStopRequest stop;
   Console con;
-  Program program;
+  RigProgram program;
 
   // Runs steps from `first` until the program ends (its status) or waits for a key the script
   // does not have (nothing).

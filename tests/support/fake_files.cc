@@ -77,6 +77,7 @@ TransferResult FaultyFileSystem::Read(FileHandle handle, std::span<std::uint8_t>
 TransferResult FaultyFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
   write_sizes.push_back(bytes.size());
   if (Hits(write, writes_)) {
+    if (during_write_fault) during_write_fault();
     if (write.error != 0) return {0, write.error};
     // A short write: part of the block reaches the file, the rest does not.
     return real_.Write(handle, bytes.first(std::min(bytes.size(), write.short_count)));

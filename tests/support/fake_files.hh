@@ -3,6 +3,7 @@
 // that can be put on any call, and a printer port that captures what it is sent.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class FaultyFileSystem : public FileSystem {
   };
 
   Fault open_for_reading, open_for_writing, read, write, close, sync, replace;
+  // Called as the write fault comes, before its error is returned: what a signal that
+  // interrupts the write does meanwhile (asks for the stop, say).
+  std::function<void()> during_write_fault;
 
   // The sizes of every read asked for and every write made, in order.
   std::vector<std::size_t> read_sizes, write_sizes;

@@ -1,7 +1,7 @@
 #pragma once
-// Generated directories in the layout the colouriser expects, as large as a benchmark needs:
-// a preamble, the title line, seven header lines, the opening separator, listing records with
-// none, one or two comment lines and each kind of separator, and the fifteen-line trailer.
+// Generated directories in the layout the colouriser expects, as large as a test or a benchmark
+// needs: a preamble, the title line, seven header lines, the opening separator, listing records
+// with none, one or two comment lines and each kind of separator, and the fifteen-line trailer.
 //
 // The records look like those of a real directory: board names, towns and sysops of varied
 // length, columns lined up with spaces or, as many editors save them, with tabs (about one tab
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace dyelist::bench {
+namespace dyelist::testing {
 
 // A small, fixed pseudo-random sequence, the same on every machine.
 class Dice {
@@ -198,4 +198,4 @@ inline std::size_t GenerateDirectory(std::size_t record_bytes,
   return records;
 }
 
-}  // namespace dyelist::bench
+}  // namespace dyelist::testing
