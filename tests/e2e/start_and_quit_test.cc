@@ -42,8 +42,11 @@ ScreenCondition ItemHighlighted(int item) {
   return [item](const VirtualTerminal& t) { return Highlighted(t) == item; };
 }
 
+// The first frame drawn whole: the highlight shows before the rows below it have all been read.
 bool WaitForMenu(PtySession& s) {
-  const bool ok = s.WaitFor(ItemHighlighted(1));
+  const bool ok = s.WaitFor([](const VirtualTerminal& t) {
+    return Highlighted(t) == 1 && t.TextIs(25, 34, " Version 1.10 ", 0, 1);
+  });
   EXPECT_TRUE(ok) << s.screen().Dump();
   return ok;
 }
