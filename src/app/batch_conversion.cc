@@ -1,6 +1,7 @@
 #include "app/batch_conversion.hh"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -30,19 +31,11 @@ namespace {
 
 constexpr int kNoTitleStatus = 2;
 
-std::string_view SignalName(int signo) {
-  switch (signo) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-    default:
-      return "a signal";
+std::string SignalName(int signo) {
+  if (const char* abbreviation = sigabbrev_np(signo); abbreviation != nullptr) {
+    return std::string("SIG") + abbreviation;
   }
+  return "signal " + std::to_string(signo);
 }
 
 // The name that stands for standard input as the source.
@@ -107,15 +100,17 @@ class WatchedSource final : public FileSystem {
     return real_.Lookup(path, identity);
   }
   int Sync() override { return real_.Sync(); }
+  // Every call of the interface is passed on, its defaults included: a call left out here would
+  // refuse with ENOTSUP for the outputs too.
   OpenResult OpenStandardOutput() override { return real_.OpenStandardOutput(); }
+  OpenResult OpenStandardError() override { return real_.OpenStandardError(); }
   OpenResult OpenStandardInput() override { return real_.OpenStandardInput(); }
   ReplacementResult CreateReplacement(const std::string& path) override {
     return real_.CreateReplacement(path);
   }
-  int Replace(const std::string& temporary, const std::string& target) override {
-    return real_.Replace(temporary, target);
-  }
-  int Remove(const std::string& path) override { return real_.Remove(path); }
+  int WriteOut(FileHandle handle) override { return real_.WriteOut(handle); }
+  ReplaceResult Replace(FileHandle handle) override { return real_.Replace(handle); }
+  void Discard(FileHandle handle) override { real_.Discard(handle); }
 
  private:
   // Two scans of a 512-byte block read anyway, and only until each byte has been seen.
@@ -229,6 +224,37 @@ std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& ou
   return Shown(output) + " holds " + std::string(written);
 }
 
+// What a failure's message alone does not say: why it came, where the output's kind makes
+// that plain, and what became of the output. `committing`: the new file was being put in place.
+std::string Detail(const ReplacingFileSystem& outputs, const std::string& output, bool committing) {
+  const std::string name = Shown(output);
+  if (committing) {
+    switch (outputs.CommitLeft()) {
+      case ReplaceLeft::kNotOnDisk:
+        return ": " + name + " has been replaced, but the new file may not be on the disk yet";
+      case ReplaceLeft::kPartOfNewFile:
+        return ": " + name +
+               " holds only the start of the new file, which was being copied into it";
+      case ReplaceLeft::kOldFile:
+        return "; " + name + " is left as it was";
+    }
+  }
+  const std::string left = outputs.Replacing() ? "; " + name + " is left as it was" : "";
+  switch (outputs.LastOutputError()) {
+    case EFBIG:
+      return ": the file would pass the largest size this process may write (ulimit -f)" + left;
+    case ENOSPC:
+    case EDQUOT:
+      if (!outputs.Replacing()) return "";
+      return ": there is no room for the new file beside " + name +
+             ", which is kept until the new one is complete" + left;
+    case ELOOP:
+      return ": " + name + " is a loop of symbolic links";
+    default:
+      return "";
+  }
+}
+
 }  // namespace
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err) {
@@ -286,8 +312,10 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       return kNoTitleStatus;
     }
     if (const int error = outputs.Commit(); error != 0) {
-      throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
-                        statement::kColourFile);
+      err << "dyelist: " << Named(Shown(request.output)) << ": "
+          << DeviceErrorMessage(error, DeviceUse::kDiskTransfer)
+          << Detail(outputs, request.output, /*committing=*/true) << "\n";
+      return 1;
     }
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the
@@ -297,7 +325,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     // Named the way the core utilities name a file: the source's operations are its own.
     const bool of_source = error.Statement() == statement::kReopenSource;
     err << "dyelist: " << Named(of_source ? ShownSource(request.source) : Shown(request.output))
-        << ": " << error.Message() << "\n";
+        << ": " << error.Message() << Detail(outputs, request.output, false) << "\n";
     if (of_source && error.Message() == kInputPastEndOfFile) {
       err << SourceFormHint(watched, request.source);
     }

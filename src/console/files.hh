@@ -45,6 +45,7 @@ class FileTable {
 
   // The printer channel; it opens the printer port at its first byte.
   TextChannel& Printer() { return printer_; }
+  bool PrinterOpen() const { return printer_.IsOpen(); }
 
   // Completes and closes every open file, then closes the printer. Everything is closed even
   // when something fails; the first failure is then thrown (a DeviceError).

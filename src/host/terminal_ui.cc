@@ -133,7 +133,7 @@ void TerminalUi::Leave() {
 void TerminalUi::Present(const Screen& screen, bool urgent) {
   ThrowIfStopRequested();
   HandleSignals();
-  if (has_frame_ && screen.Revision() == drawn_revision_) return;
+  if (has_frame_ && screen.Revision() == drawn_revision_ && !repaint_) return;
   const std::chrono::nanoseconds now = CoarseNow();
   if (!urgent && has_frame_ && now - last_draw_ < kFrameInterval) return;
   frame_ = Frame::Of(screen);

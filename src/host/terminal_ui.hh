@@ -29,6 +29,7 @@ class TerminalUi : public Terminal {
 
   void Present(const Screen& screen, bool urgent) override;
   void Bell() override;
+  void Repaint() override { repaint_ = true; }
   std::optional<Key> ReadKey(int timeout_ms) override;
   // Also what the decoder holds (a lone Esc waiting for its timeout) and what the terminal has
   // queued but not delivered.

@@ -176,6 +176,7 @@ struct WayOut {
   Written file;
   Source source;
   Steps steps;
+  unsigned long long file_size_limit = 0;  // ulimit -f, in bytes; 0: none
 };
 
 void PrintTo(const WayOut& way, std::ostream* out) {
@@ -238,6 +239,32 @@ const std::vector<WayOut>& WaysOut() {
        Then({menu, {Send(SIGTERM)}})},
       {"SighupAtTheMenu",              DiedOf(SIGHUP),  kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Send(SIGHUP)}})},
+      {"Sigusr1AtTheMenu",             DiedOf(SIGUSR1), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGUSR1)}})},
+      {"Sigusr2AtTheMenu",             DiedOf(SIGUSR2), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGUSR2)}})},
+      {"SigalrmAtTheMenu",             DiedOf(SIGALRM), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGALRM)}})},
+      {"SigvtalrmAtTheMenu",           DiedOf(SIGVTALRM), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGVTALRM)}})},
+      {"SigprofAtTheMenu",             DiedOf(SIGPROF), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGPROF)}})},
+      {"SigxcpuAtTheMenu",             DiedOf(SIGXCPU), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGXCPU)}})},
+      {"SigtrapAtTheMenu",             DiedOf(SIGTRAP), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGTRAP)}})},
+      {"SigsysAtTheMenu",              DiedOf(SIGSYS),  kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGSYS)}})},
+      {"SigxfszAtTheMenuIsIgnored",    kExit0,          kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGXFSZ), Hold(300), Type(testing::XtermBytes("<f10>"))}})},
+      {"PastTheSizeLimitIsAFailedWrite", kExit1,        kHandedBack, kNoFile, Source::kLarge,
+       Then({StartAnsiConversion("LARGE.ANS"),
+             {Await("Disk full in line 350 of module DYELIST!",
+                    [](const VirtualTerminal& t) {
+                      return t.Contains("Disk full in line 350 of module DYELIST!");
+                    }, kLongWaitMs),
+              Await("Hit any key to return to system"), Hold(1500), Type(" ")}}),
+       50 * 1024},
       {"CtrlBackslashAtTheMenu",       DiedOf(SIGQUIT), kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Type("\x1c")}})},
       {"SigintWhileWriting",           DiedOf(SIGINT),  kHandedBack, kLargeAnsPart, Source::kLarge,
@@ -246,6 +273,8 @@ const std::vector<WayOut>& WaysOut() {
        Then({WritingLargeAns(), {Send(SIGTERM)}})},
       {"SighupWhileWriting",           DiedOf(SIGHUP),  kHandedBack, kLargeAnsPart, Source::kLarge,
        Then({WritingLargeAns(), {Send(SIGHUP)}})},
+      {"Sigusr1WhileWriting",          DiedOf(SIGUSR1), kHandedBack, kLargeAnsPart, Source::kLarge,
+       Then({WritingLargeAns(), {Send(SIGUSR1)}})},
       {"CtrlCTypedWhileWriting",       DiedOf(SIGINT),  kHandedBack, kLargeAnsPart, Source::kLarge,
        Then({WritingLargeAns(), {Type("\x03")}})},
       {"TerminalGoneWhileWriting",     DiedOf(SIGHUP),  Tty::kGone,  kLargeAnsPart, Source::kLarge,
@@ -462,6 +491,7 @@ TEST_P(WaysOutTest, EndsWithTheTerminalAndFilesInOrder) {
   PtyOptions options;
   options.cwd = dir.path();
   options.as_job = true;
+  options.file_size_limit = way.file_size_limit;
   options.env["DYELIST_PRINTER"] = "|cat > printed.txt";
   options.env["DYELIST_SOUND"] = "off";
   PipeReaders readers;
