@@ -120,6 +120,12 @@ class FileSystem {
 
   // Gives up a new file: the handle is closed and nothing of the file is left.
   virtual void Discard(FileHandle) {}
+
+  // Where outputs are written beside their names until they succeed: puts every output closed
+  // by now in place of its name (0 or the first error), or gives them all up. A file system
+  // that writes in place has nothing to do.
+  virtual int CommitOutputs() { return 0; }
+  virtual void DiscardOutputs() {}
 };
 
 }  // namespace dyelist
