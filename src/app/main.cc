@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.hh"
+#include "app/replacing_file_system.hh"
 #include "console/console.hh"
 #include "console/program_exit.hh"
 #include "host/colour_mode.hh"
@@ -52,7 +54,10 @@ int RunOnTerminal() {
   dyelist::TerminalUi terminal(STDIN_FILENO, STDOUT_FILENO, dyelist::DetectProfile());
   dyelist::RealClock clock;
   const auto tones = dyelist::MakeSoundDevice();
-  dyelist::PosixFileSystem files;
+  dyelist::PosixFileSystem disk;
+  // A colour file is written beside its name and takes its place only once the run has done
+  // its work: a failed run leaves last month's file as it was.
+  dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
   const auto printer = dyelist::MakeConfiguredPrinterPort();
   const dyelist::SignalStopRequest stop;
   dyelist::Console con({terminal, clock, *tones, files, *printer, stop});
@@ -73,6 +78,15 @@ int main(int argc, char** argv) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs(
         "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",
+        stderr);
+    return 1;
+  }
+  // A terminal that cannot place the cursor (TERM=dumb: an editor's shell buffer, a plain log
+  // console) would show the screen's bytes as garbage: not one is written to it.
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::string_view(term) == "dumb") {
+    std::fputs(
+        "dyelist: this terminal (TERM=dumb) cannot move the cursor, which the full-screen "
+        "program needs; batch mode needs no terminal (see dyelist --help)\n",
         stderr);
     return 1;
   }

@@ -12,7 +12,12 @@ constexpr int kInterruptedCreations = 100;
 }  // namespace
 
 ReplacingFileSystem::~ReplacingFileSystem() {
+  DiscardOutputs();
+}
+
+void ReplacingFileSystem::DiscardOutputs() {
   for (const Pending& p : pending_) real_.Discard(p.handle);
+  pending_.clear();
 }
 
 ReplacingFileSystem::Pending* ReplacingFileSystem::FindPending(FileHandle handle) {
@@ -42,15 +47,16 @@ OpenResult ReplacingFileSystem::OpenStandardHandleOf(const FileIdentity& identit
 
 int ReplacingFileSystem::Lookup(const std::string& path, FileIdentity& identity) {
   // "-" names no file of the file system; what it stands for is found when it is opened.
-  if (path == kStandardOutputName) return ENOENT;
+  if (dash_is_standard_output_ && path == kStandardOutputName) return ENOENT;
   return real_.Lookup(path, identity);
 }
 
 OpenResult ReplacingFileSystem::OpenForWriting(const std::string& path) {
   OpenResult opened;
   FileIdentity existing;
-  const bool exists = path != kStandardOutputName && real_.Lookup(path, existing) == 0;
-  if (path == kStandardOutputName) {
+  const bool dash = dash_is_standard_output_ && path == kStandardOutputName;
+  const bool exists = !dash && real_.Lookup(path, existing) == 0;
+  if (dash) {
     opened = real_.OpenStandardOutput();
     if (opened.error == 0) wrote_to_standard_output_ = true;
   } else if (exists && (opened = OpenStandardHandleOf(existing)).error == 0) {

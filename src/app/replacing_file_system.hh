@@ -20,7 +20,12 @@ inline constexpr std::string_view kStandardOutputName = "-";
 
 class ReplacingFileSystem : public FileSystem {
  public:
-  explicit ReplacingFileSystem(FileSystem& real) : real_(real) {}
+  // Whether "-" stands for standard output (the command line's) or is a name like any other (a
+  // name typed in the full-screen program, whose standard output is the screen).
+  enum class Dash { kStandardOutput, kFileName };
+
+  explicit ReplacingFileSystem(FileSystem& real, Dash dash = Dash::kStandardOutput)
+      : real_(real), dash_is_standard_output_(dash == Dash::kStandardOutput) {}
   // Discards every new file that has not taken its place.
   ~ReplacingFileSystem() override;
   ReplacingFileSystem(const ReplacingFileSystem&) = delete;
@@ -30,6 +35,9 @@ class ReplacingFileSystem : public FileSystem {
   // error; the new files left are discarded, and CommitLeft says what the failure left.
   int Commit();
   ReplaceLeft CommitLeft() const { return commit_left_; }
+  int CommitOutputs() override { return Commit(); }
+  // Discards every new file that has not taken its place yet.
+  void DiscardOutputs() override;
 
   // Whether an output went to standard output (by "-" or by the name of its file).
   bool WroteToStandardOutput() const { return wrote_to_standard_output_; }
@@ -69,6 +77,7 @@ class ReplacingFileSystem : public FileSystem {
   bool wrote_to_standard_output_ = false;
   ReplaceLeft commit_left_ = ReplaceLeft::kOldFile;
   int last_output_error_ = 0;
+  bool dash_is_standard_output_;
 };
 
 }  // namespace dyelist

@@ -48,6 +48,10 @@ void Console::CloseAllFiles() {
   files_.CloseAllFiles();
 }
 
+void Console::CompleteAllFiles(int statement) {
+  files_.CompleteAllFiles(statement);
+}
+
 void Console::ResetFiles() {
   const RepaintAfterThePrinter repaint(files_, devices_.terminal);
   files_.ResetFiles();
@@ -67,7 +71,7 @@ int Console::ReportFatalError(const DeviceError& error) {
   WriteErrorReport(error);
   try {
     const RepaintAfterThePrinter repaint(files_, devices_.terminal);
-    files_.CloseAllFiles();
+    files_.AbandonAllFiles();
   } catch (const DeviceError& closing) {
     // Every file is closed by now, whatever failed; the failure is shown too, once.
     WriteErrorReport(closing);

@@ -51,7 +51,17 @@ class FileTable {
   // when something fails; the first failure is then thrown (a DeviceError).
   void CloseAllFiles();
 
-  // CloseAllFiles, then asks the system to write out its disk buffers.
+  // CloseAllFiles, then puts every output that waits beside its name in its place: the work is
+  // done. A failure of that is thrown as `statement`.
+  void CompleteAllFiles(int statement);
+
+  // CloseAllFiles after a failure: an output that waits beside its name is dropped at once, so
+  // that nothing of the failed run is left beside the file it would have replaced.
+  void AbandonAllFiles();
+
+  // CloseAllFiles, then asks the system to write out its disk buffers. An output that waits
+  // beside its name and was not completed (a run that ended without its work) is dropped, so
+  // that the file of that name stays as it was.
   void ResetFiles();
 
   std::size_t OpenFileCount() const { return files_.size(); }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -30,6 +31,9 @@ termios g_cooked{};
 termios g_raw{};
 const char* g_hand_back = nullptr;
 std::size_t g_hand_back_size = 0;
+// The terminal's own size back, after the hand-back, when the run asked for another.
+char g_size_back[32];
+volatile std::sig_atomic_t g_size_back_size = 0;
 
 // Every signal whose default ends the process, other than the crashes below, SIGPIPE and
 // SIGXFSZ: each asks the run to stop, so that it completes its files and gives the terminal back
@@ -65,13 +69,18 @@ void SetModes(const termios& modes) {
   }
 }
 
-void GiveBack() {
+void WriteOut(const char* text, std::size_t size) {
   std::size_t done = 0;
-  while (done < g_hand_back_size) {
-    const ssize_t n = ::write(g_out_fd, g_hand_back + done, g_hand_back_size - done);
+  while (done < size) {
+    const ssize_t n = ::write(g_out_fd, text + done, size - done);
     if (n <= 0 && errno != EINTR) break;
     if (n > 0) done += static_cast<std::size_t>(n);
   }
+}
+
+void GiveBack() {
+  WriteOut(g_hand_back, g_hand_back_size);
+  WriteOut(g_size_back, static_cast<std::size_t>(g_size_back_size));
   SetModes(g_cooked);
 }
 
@@ -189,6 +198,13 @@ bool WithTerminal() {
 
 }  // namespace
 
+void SignalHandlers::SetSizeBack(std::string_view text) {
+  g_size_back_size = 0;
+  if (text.size() > sizeof g_size_back) return;
+  std::copy(text.begin(), text.end(), g_size_back);
+  g_size_back_size = static_cast<std::sig_atomic_t>(text.size());
+}
+
 SignalHandlers::SignalHandlers() {
   Claim();
   InstallCommonSignals();
@@ -205,6 +221,7 @@ SignalHandlers::SignalHandlers(const TerminalSetup& terminal) {
   g_raw = terminal.raw;
   g_hand_back = terminal.hand_back.Text().data();
   g_hand_back_size = terminal.hand_back.Text().size();
+  g_size_back_size = 0;
   g_resized = 0;
   g_continued = 0;
   if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {

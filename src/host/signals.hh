@@ -63,6 +63,10 @@ class SignalHandlers {
   // Whether the terminal is in raw mode now: a suspension or a crash gives it back only then.
   void SetRawActive(bool active);
 
+  // What a suspension or a crash writes after the hand-back: the terminal's own size, when the
+  // run asked it for another (at most 32 bytes; empty: nothing).
+  void SetSizeBack(std::string_view text);
+
   // Readable when a signal has come; Take drains it.
   int WakeFd() const;
 
