@@ -12,8 +12,8 @@ wine=${DYELIST_WINE:-$(command -v wine64 || command -v wine || echo /usr/lib/win
 work=$(mktemp -d "${TMPDIR:-/tmp}/dyelist-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Each case: a name, then the arguments; OUT is the output file. The help (also shown on wrong
-# usage) ends in two lines of each system's own, on what stops a run: they are left out.
+# Each case: a name, then the arguments; OUT is the output file. The help ends in lines of each
+# system's own (what stops a run, the full-screen program, the environment): they are left out.
 cases=(
   "ansi|--ansi OUT"
   "wildcat|--wildcat OUT"
@@ -24,6 +24,8 @@ cases=(
   "wildcat-stdout|--wildcat -"
   "html-stdout|--html -"
   "source|--ansi OUT --source OTHER.ASC"
+  "stdin-source|--wildcat OUT --source -"
+  "quiet|--ansi OUT --quiet"
   "missing-source|--ansi OUT --source MISSING.ASC"
   "no-title|--wildcat OUT --source NOTITLE.ASC"
   "wrong-usage|--ansi"
@@ -42,7 +44,7 @@ run_case() {
   cp "$here/samples/WC.ASC" "$dir/OTHER.ASC"
   printf 'PREAMBLE\r\n                 Panterrestri\r\n' >"$dir/NOTITLE.ASC"
   local status=0
-  (cd "$dir" && "$@" >stdout 2>stderr) || status=$?
+  (cd "$dir" && "$@" <WC.ASC >stdout 2>stderr) || status=$?
   echo "$status" >"$dir/status"
 }
 
@@ -55,10 +57,10 @@ for entry in "${cases[@]}"; do
   result="same bytes"
   for f in OUT stdout stderr status; do
     l="$work/linux/$name/$f" w="$work/windows/$name/$f"
-    if [[ $name == help || $name == wrong-usage ]] && [[ $f == std* ]]; then
-      result="same bytes but the stop lines"
-      head -n -2 "$l" >"$l.common" && l="$l.common"
-      head -n -2 "$w" >"$w.common" && w="$w.common"
+    if [[ $name == help ]] && [[ $f == std* ]]; then
+      result="same bytes up to each system's own end"
+      sed '/^SIGINT, SIGTERM\|^Ctrl+C, Ctrl+Break/,$d' "$l" >"$l.common" && l="$l.common"
+      sed '/^SIGINT, SIGTERM\|^Ctrl+C, Ctrl+Break/,$d' "$w" >"$w.common" && w="$w.common"
     fi
     if [ -e "$l" ] || [ -e "$w" ]; then
       if ! cmp -s "$l" "$w"; then

@@ -18,10 +18,10 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
-    "usage: dyelist                                          the full-screen program\n"
-    "       dyelist --ansi OUTPUT [--utf8] [--source FILE]   convert without the screen\n"
-    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE]\n"
-    "       dyelist --html OUTPUT [--source FILE]\n"
+    "usage: dyelist                                              the full-screen program\n"
+    "       dyelist --ansi OUTPUT [--utf8] [--source FILE] [-q]  convert without the screen\n"
+    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE] [-q]\n"
+    "       dyelist --html OUTPUT [--source FILE] [-q]\n"
     "\n"
     "Converts the BBS directory into a colour file, as menu items 1 and 2 do, or into a\n"
     "web page of it.\n"
@@ -31,7 +31,9 @@ constexpr std::string_view kUsage =
     "                    for terminals that expect UTF-8\n"
     "  --html OUTPUT     write OUTPUT as one self-contained HTML page (UTF-8) that shows\n"
     "                    what the ANSI colour file shows on a PC, in its colours\n"
-    "  --source FILE     read FILE instead of WC.ASC in the current directory\n"
+    "  --source FILE     read FILE instead of WC.ASC in the current directory;\n"
+    "                    - is standard input\n"
+    "  -q, --quiet       print no summary line (errors are still printed)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -43,6 +45,8 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done; 1 a file error (its message on stderr);\n"
     "2 wrong usage, or a source without its title line.\n";
 
+constexpr std::string_view kTryHelp = "Try 'dyelist --help' for more information.\n";
+
 enum Option : int {
   kAnsi = 'a',
   kWildcat = 'w',
@@ -51,6 +55,7 @@ enum Option : int {
   kSource = 's',
   kHelp = 'h',
   kVersion = 'V',
+  kQuiet = 'q',
 };
 
 constexpr option kOptions[] = {
@@ -61,16 +66,18 @@ constexpr option kOptions[] = {
     {"source", required_argument, nullptr, kSource},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"quiet", no_argument, nullptr, kQuiet},
     {nullptr, 0, nullptr, 0},
 };
 
 // ':' first: a missing value is told apart from an unknown option; no message of getopt's own.
-constexpr const char* kShortOptions = ":h";
+constexpr const char* kShortOptions = ":hq";
 
-// The name by which an option without its value was given: only long options take one.
-std::string OptionWithoutValue(const std::vector<std::string>& argv, int next) {
-  const std::string& given = argv[static_cast<std::size_t>(next - 1)];
-  return given.substr(0, given.find('='));
+// The name by which an option without its value was given (the word getopt just passed, in the
+// order it has put the words in): only long options take one.
+std::string OptionWithoutValue(const std::vector<char*>& pointers, int next) {
+  const std::string_view given = pointers[static_cast<std::size_t>(next - 1)];
+  return std::string(given.substr(0, given.find('=')));
 }
 
 }  // namespace
@@ -115,17 +122,47 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       case kVersion:
         version = true;
         break;
+      case kQuiet:
+        request.quiet = true;
+        break;
       case ':': {
-        // Some getopt_long (MinGW's) also take a value given to an option without one
-        // ("--help=yes") for a missing value: it is an argument this program does not know.
-        const std::string& given = argv[static_cast<std::size_t>(optind - 1)];
-        if (given.find('=') != std::string::npos) {
-          return WrongUsage{"unknown argument '" + given + "'"};
+        // MinGW's getopt_long reports a value given to an option that takes none ("--help=yes")
+        // as a missing value: the '=' tells them apart.
+        const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
+        const std::size_t equals = word.find('=');
+        if (word.starts_with("--") && equals != std::string_view::npos && equals > 2) {
+          const std::string_view name = word.substr(2, equals - 2);
+          for (const option& o : kOptions) {
+            if (o.name != nullptr && o.has_arg == no_argument &&
+                std::string_view(o.name).starts_with(name)) {
+              return WrongUsage{std::string("--").append(o.name).append(" takes no value")};
+            }
+          }
         }
-        return WrongUsage{OptionWithoutValue(argv, optind) + " needs a file name"};
+        return WrongUsage{OptionWithoutValue(pointers, optind) + " needs a file name"};
       }
-      default:
-        return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind - 1)] + "'"};
+      default: {
+        // A long option that failed is the word just passed (getopt moves the operands it skips
+        // behind it, in `pointers`); optopt is 0 for an unknown one, and the option's own letter
+        // for one given a value it does not take. Otherwise optopt is the unknown short option,
+        // wherever it stood in a cluster such as -ax.
+        const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
+        const std::string_view name = word.substr(0, word.find('='));
+        // Appended, not added: GCC 12 at -O3 warns falsely of overlapping copies in
+        // "literal" + std::string (GCC bug 105329).
+        std::string problem = "unknown option '";
+        if (optopt == 0) return WrongUsage{problem.append(name).append("'")};
+        if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
+          for (const option& o : kOptions) {
+            // Named in full, however it was abbreviated.
+            if (o.name != nullptr && o.val == optopt &&
+                std::string_view(o.name).starts_with(name.substr(2))) {
+              return WrongUsage{std::string("--").append(o.name).append(" takes no value")};
+            }
+          }
+        }
+        return WrongUsage{problem.append("-").append(1, static_cast<char>(optopt)).append("'")};
+      }
     }
   }
   if (help) return ShowHelp{};
@@ -143,7 +180,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
 int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const CommandLineRequest request = ParseCommandLine(args);
   if (std::holds_alternative<ShowHelp>(request)) {
-    out << kUsage << StopEventsHelp();
+    out << kUsage << HostHelp();
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(request)) {
@@ -151,7 +188,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
     return 0;
   }
   if (const auto* wrong = std::get_if<WrongUsage>(&request)) {
-    err << "dyelist: " << wrong->problem << "\n" << kUsage << StopEventsHelp();
+    err << "dyelist: " << wrong->problem << "\n" << kTryHelp;
     return kUsageStatus;
   }
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -77,6 +78,15 @@ int main(int argc, char** argv) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs(
         "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",
+        stderr);
+    return 1;
+  }
+  // A terminal that cannot place the cursor (TERM=dumb: an editor's shell buffer, a plain log
+  // console) would show the screen's bytes as garbage: not one is written to it.
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::string_view(term) == "dumb") {
+    std::fputs(
+        "dyelist: this terminal (TERM=dumb) cannot move the cursor, which the full-screen "
+        "program needs; batch mode needs no terminal (see dyelist --help)\n",
         stderr);
     return 1;
   }

@@ -24,8 +24,9 @@ class BatchHost {
   virtual std::string StopName() const = 0;
 };
 
-// The help's words on what stops a run and how it then ends, a line or two ending in a newline.
-std::string_view StopEventsHelp();
+// The end of --help that is each system's own: what stops a run and how it then ends, the
+// full-screen program, the environment settings.
+std::string_view HostHelp();
 
 // Takes the stop events over until the host is gone, which gives them back as they were.
 std::unique_ptr<BatchHost> MakeBatchHost();

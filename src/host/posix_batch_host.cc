@@ -33,9 +33,22 @@ class PosixBatchHost final : public BatchHost {
 
 }  // namespace
 
-std::string_view StopEventsHelp() {
+std::string_view HostHelp() {
   return "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
-         "program ends by that signal.\n";
+         "program ends by that signal.\n"
+         "\n"
+         "The full-screen program (run with no arguments):\n"
+         "  Space, Down, Up   move the menu highlight     Enter  start it, end an answer\n"
+         "  F10 (or Esc 0)    quit at the menu and at the prompts that offer it\n"
+         "  Ctrl+C            end the program, the terminal restored\n"
+         "\n"
+         "Environment:\n"
+         "  DYELIST_PRINTER   where the order letter goes: a device (default /dev/lp0),\n"
+         "                    or |command, e.g. '|lp -d letters -o raw'\n"
+         "  DYELIST_SOUND     off, on, or an ALSA device for the tune\n"
+         "  DYELIST_COLOURS   16, 256 or truecolor: the terminal's colour depth\n"
+         "\n"
+         "See dyelist(1) for the whole manual.\n";
 }
 
 std::unique_ptr<BatchHost> MakeBatchHost() {

@@ -391,6 +391,12 @@ OpenResult PosixFileSystem::OpenStandardOutput() {
   return {fd, 0};
 }
 
+OpenResult PosixFileSystem::OpenStandardInput() {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
 OpenResult PosixFileSystem::OpenStandardError() {
   const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   if (fd < 0) return {-1, errno};

@@ -28,6 +28,7 @@ class PosixFileSystem : public FileSystem {
   int Lookup(const std::string& path, FileIdentity& identity) override;
   int Sync() override;
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardInput() override;
   OpenResult OpenStandardError() override;
   // The new file is made without a name (O_TMPFILE) where the file system allows, so that
   // nothing of it can be left whatever ends the run; elsewhere under a hidden name, ".NAME" cut

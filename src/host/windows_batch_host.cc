@@ -20,9 +20,18 @@ class WindowsBatchHost final : public BatchHost {
 
 }  // namespace
 
-std::string_view StopEventsHelp() {
+std::string_view HostHelp() {
   return "Ctrl+C, Ctrl+Break and closing the console window stop it at the next 512-byte\n"
-         "block, and it exits with status 0xC000013A (STATUS_CONTROL_C_EXIT).\n";
+         "block, and it exits with status 0xC000013A (STATUS_CONTROL_C_EXIT).\n"
+         "\n"
+         "The full-screen program is not available on Windows yet.\n"
+         "\n"
+         "Environment:\n"
+         "  DYELIST_PRINTER   where the order letter goes: LPT1 (the default), a device or\n"
+         "                    printer share, a file given with its folder, the name of a\n"
+         "                    Windows printer (raw bytes through its spooler), or |command\n"
+         "\n"
+         "See README.md for the whole guide.\n";
 }
 
 std::unique_ptr<BatchHost> MakeBatchHost() {

@@ -260,25 +260,26 @@ int WindowsFileSystem::Lookup(const std::string& path, FileIdentity& identity) {
 }
 
 OpenResult WindowsFileSystem::OpenStandardOutput() {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return {-1, EBADF};
-  HANDLE copy = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), out, GetCurrentProcess(), &copy, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
-    return {-1, LastError()};
-  }
-  // What goes on standard output is the caller's to keep: it is not flushed to a disk.
-  return {Keep(copy, false), 0};
+  return OpenStandardHandle(STD_OUTPUT_HANDLE);
 }
 
 OpenResult WindowsFileSystem::OpenStandardError() {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err == nullptr || err == INVALID_HANDLE_VALUE) return {-1, EBADF};
+  return OpenStandardHandle(STD_ERROR_HANDLE);
+}
+
+OpenResult WindowsFileSystem::OpenStandardInput() {
+  return OpenStandardHandle(STD_INPUT_HANDLE);
+}
+
+OpenResult WindowsFileSystem::OpenStandardHandle(unsigned long which) {
+  HANDLE standard = GetStdHandle(which);
+  if (standard == nullptr || standard == INVALID_HANDLE_VALUE) return {-1, EBADF};
   HANDLE copy = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), err, GetCurrentProcess(), &copy, 0, FALSE,
+  if (!DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
     return {-1, LastError()};
   }
+  // What goes on a standard handle is the caller's to keep: it is not flushed to a disk.
   return {Keep(copy, false), 0};
 }
 

@@ -33,6 +33,7 @@ class WindowsFileSystem : public FileSystem {
   int Sync() override { return 0; }
   OpenResult OpenStandardOutput() override;
   OpenResult OpenStandardError() override;
+  OpenResult OpenStandardInput() override;
   // The new file is made beside the target's full name (ReplaceFileW takes no other); a
   // read-only target is refused as opening it for writing would be.
   ReplacementResult CreateReplacement(const std::string& path) override;
@@ -52,6 +53,8 @@ class WindowsFileSystem : public FileSystem {
   };
 
   std::string Full(const std::string& path) const;
+  // A handle of this object's own on standard output, error or input (STD_*_HANDLE).
+  OpenResult OpenStandardHandle(unsigned long which);
   FileHandle Keep(void* handle, bool written_disk_file);
   Open* Find(FileHandle handle);
   void* HandleOf(FileHandle handle) const;

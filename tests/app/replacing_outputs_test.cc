@@ -248,7 +248,7 @@ TEST(ReplacingOutputs, ALoopOfLinksIsRefusedAndLeftAlone) {
   ASSERT_EQ(::symlink("B.ANS", batch.dir.Path("A.ANS").c_str()), 0);
   ASSERT_EQ(::symlink("A.ANS", batch.dir.Path("B.ANS").c_str()), 0);
   EXPECT_EQ(batch.Run(OutputMode::kAnsi, "A.ANS"), 1);
-  EXPECT_EQ(batch.err.str(), "dyelist: Path not found: A.ANS is a loop of symbolic links\n");
+  EXPECT_EQ(batch.err.str(), "dyelist: A.ANS: Path not found: A.ANS is a loop of symbolic links\n");
   char to[16] = {};
   EXPECT_EQ(::readlink(batch.dir.Path("A.ANS").c_str(), to, sizeof to), 5);
   EXPECT_EQ(std::string(to), "B.ANS");

@@ -38,10 +38,12 @@ TEST(ReplacingOutputs, AFailureAtTheLastStepSaysWhatItLeft) {
     std::string message;
   } cases[] = {
       {"the folder not written out", ReplaceLeft::kNotOnDisk, EIO,
-       "dyelist: Device I/O error: OUT.ANS has been replaced, but the new file may not be on the "
+       "dyelist: OUT.ANS: Device I/O error: OUT.ANS has been replaced, but the new file may not be "
+       "on the "
        "disk yet\n"},
       {"a copy in place cut short", ReplaceLeft::kPartOfNewFile, ENOSPC,
-       "dyelist: Disk full: OUT.ANS holds only the start of the new file, which was being copied "
+       "dyelist: OUT.ANS: Disk full: OUT.ANS holds only the start of the new file, which was being "
+       "copied "
        "into it\n"},
   };
   for (const auto& c : cases) {

@@ -77,7 +77,7 @@ TEST(WindowsReplacement, ATargetHeldOpenByAnotherProgramStaysAndIsNamed) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(batch.Run("HELD.ANS"), 1);
   CloseHandle(held);
-  EXPECT_NE(batch.err.str().find("HELD.ANS is in use by another program"), std::string::npos)
+  EXPECT_NE(batch.err.str().find("HELD.ANS: in use by another program"), std::string::npos)
       << batch.err.str();
   EXPECT_EQ(batch.dir.Read("HELD.ANS"), "last month");
   EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"HELD.ANS", "WC.ASC"}));
@@ -90,7 +90,7 @@ TEST(WindowsReplacement, AReadOnlyTargetIsRefusedAndStays) {
   const std::wstring name = Wide(batch.dir.Path("RO.ANS"));
   ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(batch.Run("RO.ANS"), 1);
-  EXPECT_EQ(batch.err.str(), "dyelist: Path/File access error\n");
+  EXPECT_EQ(batch.err.str(), "dyelist: RO.ANS: Path/File access error\n");
   EXPECT_EQ(batch.dir.Read("RO.ANS"), "keep");
   EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"RO.ANS", "WC.ASC"}));
   SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -116,7 +116,7 @@ TEST(WindowsDeviceNames, NulTakesAColourFileAndTheOthersAreBadNames) {
   EXPECT_EQ(batch.out.str(), "NUL: 36 listings\n");
   for (const char* name : {"CON", "PRN", "AUX", "COM1", "LPT1.ANS", "con.txt"}) {
     EXPECT_EQ(batch.Run(name), 1) << name;
-    EXPECT_EQ(batch.err.str(), "dyelist: Bad file name\n") << name;
+    EXPECT_EQ(batch.err.str(), "dyelist: " + std::string(name) + ": Bad file name\n") << name;
   }
   EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"WC.ASC"}));
 }

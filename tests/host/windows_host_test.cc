@@ -12,6 +12,7 @@
 
 #include "console/device_errors.hh"
 #include "console/program_exit.hh"
+#include "host/batch_host.hh"
 #include "host/windows_clock.hh"
 #include "host/windows_errors.hh"
 #include "host/windows_file_system.hh"
@@ -211,6 +212,14 @@ TEST(WindowsProgram, TakesNamesFromItsUtf16CommandLine) {
   // A missing source named outside ASCII is reported, not mistaken for another.
   EXPECT_EQ(RunProgram(folder, L"dyelist --ansi OUT.ANS --source \u00E9T\u00C9.ASC"), 1U);
   EXPECT_FALSE(dir.Exists("OUT.ANS"));
+}
+
+TEST(WindowsProgram, ItsHelpSaysWhatStopsARunAndWhereTheLetterGoes) {
+  const std::string help(HostHelp());
+  for (const char* named : {"Ctrl+C", "Ctrl+Break", "0xC000013A", "not available on Windows yet",
+                            "DYELIST_PRINTER", "LPT1", "|command"}) {
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+  }
 }
 
 }  // namespace

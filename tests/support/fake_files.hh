@@ -60,6 +60,7 @@ class FaultyFileSystem : public FileSystem {
   // is slow, and the real call is tested on its own.
   int Sync() override;
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardInput() override;
   OpenResult OpenStandardError() override;
   ReplacementResult CreateReplacement(const std::string& path) override;
   int WriteOut(FileHandle handle) override;
