@@ -248,7 +248,8 @@ TEST(ReplacingOutputs, ALoopOfLinksIsRefusedAndLeftAlone) {
   ASSERT_EQ(::symlink("B.ANS", batch.dir.Path("A.ANS").c_str()), 0);
   ASSERT_EQ(::symlink("A.ANS", batch.dir.Path("B.ANS").c_str()), 0);
   EXPECT_EQ(batch.Run(OutputMode::kAnsi, "A.ANS"), 1);
-  EXPECT_EQ(batch.err.str(), "dyelist: A.ANS: Path not found: A.ANS is a loop of symbolic links\n");
+  EXPECT_EQ(batch.err.str(),
+            "dyelist: A.ANS: Path not found: the name is a loop of symbolic links\n");
   char to[16] = {};
   EXPECT_EQ(::readlink(batch.dir.Path("A.ANS").c_str(), to, sizeof to), 5);
   EXPECT_EQ(std::string(to), "B.ANS");
@@ -277,13 +278,11 @@ TEST(ReplacingOutputs, AFailureAtTheLastStepSaysWhatItLeft) {
     std::string message;
   } cases[] = {
       {"the folder not written out", ReplaceLeft::kNotOnDisk, EIO,
-       "dyelist: OUT.ANS: Device I/O error: OUT.ANS has been replaced, but the new file may not be "
-       "on the "
-       "disk yet\n"},
+       "dyelist: OUT.ANS: Device I/O error: the file has been replaced, but the new one may not be "
+       "on the disk yet\n"},
       {"a copy in place cut short", ReplaceLeft::kPartOfNewFile, ENOSPC,
-       "dyelist: OUT.ANS: Disk full: OUT.ANS holds only the start of the new file, which was being "
-       "copied "
-       "into it\n"},
+       "dyelist: OUT.ANS: Disk full: the file holds only the start of the new one, which was being "
+       "copied into it\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
