@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev libasound2-dev
   tmux time man-db
+  # the tests of replacing an output: setfacl and getfacl, setfattr
+  acl attr
   clang libclang-rt-14-dev
   # the CUPS test: cupsd, lp and lpadmin, and the socket backend (in cups, not cups-daemon)
   cups cups-daemon cups-client

@@ -1,7 +1,9 @@
 #include "app/batch_conversion.hh"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -27,19 +29,11 @@ namespace {
 
 constexpr int kNoTitleStatus = 2;
 
-std::string_view SignalName(int signo) {
-  switch (signo) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-    default:
-      return "a signal";
+std::string SignalName(int signo) {
+  if (const char* abbreviation = sigabbrev_np(signo); abbreviation != nullptr) {
+    return std::string("SIG") + abbreviation;
   }
+  return "signal " + std::to_string(signo);
 }
 
 // The output as messages name it.
@@ -52,6 +46,37 @@ std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& ou
                        std::string_view written) {
   if (outputs.Replacing()) return Shown(output) + " is left as it was";
   return Shown(output) + " holds " + std::string(written);
+}
+
+// What a failure's message alone does not say: why it came, where the output's kind makes
+// that plain, and what became of the output. `committing`: the new file was being put in place.
+std::string Detail(const ReplacingFileSystem& outputs, const std::string& output, bool committing) {
+  const std::string name = Shown(output);
+  if (committing) {
+    switch (outputs.CommitLeft()) {
+      case ReplaceLeft::kNotOnDisk:
+        return ": " + name + " has been replaced, but the new file may not be on the disk yet";
+      case ReplaceLeft::kPartOfNewFile:
+        return ": " + name +
+               " holds only the start of the new file, which was being copied into it";
+      case ReplaceLeft::kOldFile:
+        return "; " + name + " is left as it was";
+    }
+  }
+  const std::string left = outputs.Replacing() ? "; " + name + " is left as it was" : "";
+  switch (outputs.LastOutputError()) {
+    case EFBIG:
+      return ": the file would pass the largest size this process may write (ulimit -f)" + left;
+    case ENOSPC:
+    case EDQUOT:
+      if (!outputs.Replacing()) return "";
+      return ": there is no room for the new file beside " + name +
+             ", which is kept until the new one is complete" + left;
+    case ELOOP:
+      return ": " + name + " is a loop of symbolic links";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -108,15 +133,16 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       return kNoTitleStatus;
     }
     if (const int error = outputs.Commit(); error != 0) {
-      throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)),
-                        statement::kColourFile);
+      err << "dyelist: " << DeviceErrorMessage(error, DeviceUse::kDiskTransfer)
+          << Detail(outputs, request.output, /*committing=*/true) << "\n";
+      return 1;
     }
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the
     // stop's.
     if (stop.Requested()) return stopped(128 + stop.Reason());
     close_all();
-    err << "dyelist: " << error.Message() << "\n";
+    err << "dyelist: " << error.Message() << Detail(outputs, request.output, false) << "\n";
     return 1;
   } catch (const ProgramExit& exit) {
     return stopped(exit.status);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/command_line.hh"
+#include "app/replacing_file_system.hh"
 #include "console/console.hh"
 #include "console/program_exit.hh"
 #include "host/colour_mode.hh"
@@ -26,7 +27,10 @@ int RunOnTerminal() {
   dyelist::TerminalUi terminal(STDIN_FILENO, STDOUT_FILENO, dyelist::DetectProfile());
   dyelist::RealClock clock;
   const auto tones = dyelist::MakeSoundDevice();
-  dyelist::PosixFileSystem files;
+  dyelist::PosixFileSystem disk;
+  // A colour file is written beside its name and takes its place only once the run has done
+  // its work: a failed run leaves last month's file as it was.
+  dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
   const auto printer = dyelist::MakeConfiguredPrinterPort();
   const dyelist::SignalStopRequest stop;
   dyelist::Console con({terminal, clock, *tones, files, *printer, stop});

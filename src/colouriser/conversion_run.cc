@@ -133,7 +133,7 @@ Step StartConversion(Program& program, int item) {
   ClearWorkArea(con);
 
   const std::string colour_file_name = AskColourFileName(con, program.colours.output_mode);
-  if (colour_file_name == kQuitMarker) return Step::To(ShowQuitScreen);
+  if (IsQuitItem(colour_file_name)) return Step::To(ShowQuitScreen);
   ClearWorkArea(con);
 
   ProgressBar bar(CountSourceLines(con));
@@ -148,8 +148,11 @@ Step StartConversion(Program& program, int item) {
   TextChannel& colour_file = con.OpenForOutput(colour_file_name, statement::kColourFile);
   const TransformResult result = TransformDirectory(
       source, colour_file, program.colours, program.listing_count, [&] { bar.ProgressStep(con); });
-  // Start-up closes and completes both files.
+  // Without a title line the run has not done its work: start-up closes both files, and a
+  // colour file that waits beside its name is dropped.
   if (result == TransformResult::kNoTitleLine) return Step::To(StartUp);
+  // The screen says the work is done: the colour file is complete and in its place by then.
+  con.CompleteAllFiles(statement::kColourFile);
   ShowCompletion(con, program.listing_count);
   return Step::To(StartUp);
 }

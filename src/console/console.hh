@@ -64,6 +64,7 @@ class Console {
   TextChannel& OpenForOutput(std::string_view name, int statement);
   TextChannel& Printer();
   void CloseAllFiles();
+  void CompleteAllFiles(int statement);
   void ResetFiles();
 
   // Writes the error report, closes all files and, unless the console is redirected, waits for

@@ -11,6 +11,24 @@ namespace {
 // does not dismiss the report unread.
 constexpr double kReportPauseSeconds = 1.0;
 
+// A spooler's command may have written to the terminal while the printer was open (an ssh that
+// asks for a password): once the printer is closed, and the command has ended, the screen is
+// painted whole again.
+class RepaintAfterThePrinter {
+ public:
+  RepaintAfterThePrinter(const FileTable& files, Terminal& terminal)
+      : terminal_(terminal), printing_(files.PrinterOpen()) {}
+  ~RepaintAfterThePrinter() {
+    if (printing_) terminal_.Repaint();
+  }
+  RepaintAfterThePrinter(const RepaintAfterThePrinter&) = delete;
+  RepaintAfterThePrinter& operator=(const RepaintAfterThePrinter&) = delete;
+
+ private:
+  Terminal& terminal_;
+  bool printing_;
+};
+
 }  // namespace
 
 InputFile& Console::OpenForInput(std::string_view name, int statement) {
@@ -26,10 +44,16 @@ TextChannel& Console::Printer() {
 }
 
 void Console::CloseAllFiles() {
+  const RepaintAfterThePrinter repaint(files_, devices_.terminal);
   files_.CloseAllFiles();
 }
 
+void Console::CompleteAllFiles(int statement) {
+  files_.CompleteAllFiles(statement);
+}
+
 void Console::ResetFiles() {
+  const RepaintAfterThePrinter repaint(files_, devices_.terminal);
   files_.ResetFiles();
 }
 
@@ -46,7 +70,8 @@ void Console::WriteErrorReport(const DeviceError& error) {
 int Console::ReportFatalError(const DeviceError& error) {
   WriteErrorReport(error);
   try {
-    files_.CloseAllFiles();
+    const RepaintAfterThePrinter repaint(files_, devices_.terminal);
+    files_.AbandonAllFiles();
   } catch (const DeviceError& closing) {
     // Every file is closed by now, whatever failed; the failure is shown too, once.
     WriteErrorReport(closing);

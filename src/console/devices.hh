@@ -37,6 +37,11 @@ class Terminal : public KeySource {
   // Sounds the terminal's bell once, after the frame shown so far.
   virtual void Bell() = 0;
 
+  // Something other than the program may have written to the terminal (a spooler's command that
+  // asks for a password on it): the next frame is drawn whole, even if the screen has not
+  // changed since the last one.
+  virtual void Repaint() {}
+
   // True when the keys or the screen are not the console itself (redirected to or from a file
   // or a pipe): then nobody is there to answer a prompt, and the error report does not wait.
   virtual bool Redirected() const { return false; }

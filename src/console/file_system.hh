@@ -31,12 +31,30 @@ struct OpenResult {
   int error = 0;
 };
 
+// How a finished new file takes the place of its name.
+enum class ReplaceWay {
+  kRename,   // renamed over it: nothing of the old file is lost by that
+  kInPlace,  // copied into the old file, which keeps its owner, links, attributes and kind
+};
+
 // A new file that is to take the place of another once it is complete.
 struct ReplacementResult {
   FileHandle handle = -1;
   int error = 0;
-  std::string temporary;  // the new file's name
-  std::string target;     // the name it is to take (what a symbolic link names, if the name is one)
+  std::string target;  // the name it is to take (what a symbolic link names, if the name is one)
+  ReplaceWay way = ReplaceWay::kRename;
+};
+
+// What a failed replacement left under the target's name.
+enum class ReplaceLeft {
+  kOldFile,        // the old file, as it was
+  kNotOnDisk,      // the new file, complete, but perhaps not on the disk yet
+  kPartOfNewFile,  // the old file emptied and only part of the new one written into it
+};
+
+struct ReplaceResult {
+  int error = 0;
+  ReplaceLeft left = ReplaceLeft::kOldFile;
 };
 
 // The result of a transfer: the bytes moved, or the system's error number.
@@ -78,18 +96,32 @@ class FileSystem {
   // A handle on the program's standard output as it is (a pipe, a terminal, a file opened for
   // appending): nothing is truncated. Closing the handle leaves standard output open.
   virtual OpenResult OpenStandardOutput() { return {-1, ENOTSUP}; }
+  // The same for standard error.
+  virtual OpenResult OpenStandardError() { return {-1, ENOTSUP}; }
 
-  // Creates a new, empty file in the folder of `path` that can later take its place, with the
-  // permissions that `path` has, if it exists. A `path` that may not be written is refused, as
-  // opening it for writing would be.
+  // Creates a new, empty file beside `path` (in its folder, or where the system keeps temporary
+  // files when that folder may not be written) that can later take its place, with what `path`
+  // has that a rename would keep: permissions, owner, group, access control lists and other
+  // extended attributes. Where a rename would lose something of `path`, the way is kInPlace.
+  // A `path` that may not be written is refused, as opening it for writing would be.
   virtual ReplacementResult CreateReplacement(const std::string&) { return {-1, ENOTSUP, {}, {}}; }
 
-  // Writes the closed file `temporary` out to the disk and, in one step, puts it in place of
-  // `target`. 0 or an error.
-  virtual int Replace(const std::string&, const std::string&) { return ENOTSUP; }
+  // Writes the new file's data out to the disk: called before it replaces anything, so that a
+  // crash cannot leave a new name on data that never reached the disk. 0 or an error.
+  virtual int WriteOut(FileHandle) { return ENOTSUP; }
 
-  // Removes a file. 0 or an error.
-  virtual int Remove(const std::string&) { return ENOTSUP; }
+  // Puts the new file `handle`, written out, in place of its target the way CreateReplacement
+  // chose, and writes that out to the disk. The handle is gone afterwards, whatever happened.
+  virtual ReplaceResult Replace(FileHandle) { return {ENOTSUP, ReplaceLeft::kOldFile}; }
+
+  // Gives up a new file: the handle is closed and nothing of the file is left.
+  virtual void Discard(FileHandle) {}
+
+  // Where outputs are written beside their names until they succeed: puts every output closed
+  // by now in place of its name (0 or the first error), or gives them all up. A file system
+  // that writes in place has nothing to do.
+  virtual int CommitOutputs() { return 0; }
+  virtual void DiscardOutputs() {}
 };
 
 }  // namespace dyelist

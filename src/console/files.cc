@@ -119,6 +119,23 @@ void FileTable::CloseAllFiles() {
   if (failure) throw *failure;
 }
 
+void FileTable::CompleteAllFiles(int statement) {
+  CloseAllFiles();
+  if (const int error = fs_.CommitOutputs(); error != 0) {
+    throw DeviceError(std::string(DeviceErrorMessage(error, DeviceUse::kDiskTransfer)), statement);
+  }
+}
+
+void FileTable::AbandonAllFiles() {
+  try {
+    CloseAllFiles();
+  } catch (const DeviceError&) {
+    fs_.DiscardOutputs();
+    throw;
+  }
+  fs_.DiscardOutputs();
+}
+
 void FileTable::ResetFiles() {
   std::optional<DeviceError> failure;
   try {
@@ -126,6 +143,7 @@ void FileTable::ResetFiles() {
   } catch (const DeviceError& error) {
     failure = error;
   }
+  fs_.DiscardOutputs();
   const int sync_error = fs_.Sync();
   if (failure) throw *failure;
   if (sync_error != 0) {

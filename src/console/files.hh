@@ -45,12 +45,23 @@ class FileTable {
 
   // The printer channel; it opens the printer port at its first byte.
   TextChannel& Printer() { return printer_; }
+  bool PrinterOpen() const { return printer_.IsOpen(); }
 
   // Completes and closes every open file, then closes the printer. Everything is closed even
   // when something fails; the first failure is then thrown (a DeviceError).
   void CloseAllFiles();
 
-  // CloseAllFiles, then asks the system to write out its disk buffers.
+  // CloseAllFiles, then puts every output that waits beside its name in its place: the work is
+  // done. A failure of that is thrown as `statement`.
+  void CompleteAllFiles(int statement);
+
+  // CloseAllFiles after a failure: an output that waits beside its name is dropped at once, so
+  // that nothing of the failed run is left beside the file it would have replaced.
+  void AbandonAllFiles();
+
+  // CloseAllFiles, then asks the system to write out its disk buffers. An output that waits
+  // beside its name and was not completed (a run that ended without its work) is dropped, so
+  // that the file of that name stays as it was.
   void ResetFiles();
 
   std::size_t OpenFileCount() const { return files_.size(); }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/control_bytes.hh"
 
@@ -99,5 +100,19 @@ inline constexpr std::uint8_t kQuitMarker = 247;
 
 // The one-character text that F10 types before its Enter.
 inline const std::string kQuitMarker(1, static_cast<char>(chr::kQuitMarker));
+
+// Whether an item read at a prompt where F10 quits is F10's. F10 types its text after whatever
+// was typed before it, so an item that ends with the marker is the key that quits, not a name
+// or an answer with a junk byte at its end.
+inline bool IsQuitItem(std::string_view item) {
+  return item.ends_with(static_cast<char>(chr::kQuitMarker));
+}
+
+// An answer where F10 does not quit (a question of the order form): F10 ends it as Enter does,
+// and its marker is not part of it.
+inline std::string WithoutQuitMarker(std::string answer) {
+  if (IsQuitItem(answer)) answer.pop_back();
+  return answer;
+}
 
 }  // namespace dyelist

@@ -30,6 +30,8 @@ void OutputFile::WriteAcrossBlocks(std::string_view text) {
       counted_ = 0;
     }
   }
+  // A stop that interrupted one of the blocks is acted on now that the text is whole.
+  if (interrupted_by_stop_) stop().ThrowIfRequested();
 }
 
 void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
@@ -42,6 +44,7 @@ void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
   while (fill_ >= kBlockSize) WriteFullBlock();
   column_ = 1;
   counted_ = fill_;
+  if (interrupted_by_stop_) stop().ThrowIfRequested();
 }
 
 void OutputFile::LineEnd() {
@@ -81,15 +84,23 @@ void OutputFile::WriteFullBlock() {
 }
 
 int OutputFile::WriteBlock(std::size_t count) {
+  // A stop that interrupts a write (a slow reader held the block up) does not end it there: the
+  // text that the block belongs to has been taken whole, and the file must end with it, so the
+  // write goes on, a few more tries, which a stopping host limits in time. If the block still
+  // does not go, the stop is what ended it.
+  int stopped_tries = 0;
   while (count > 0) {
     const TransferResult put = fs().Write(handle(), std::span(buffer_.data(), count));
     if (put.error == EINTR) {
       // A signal on the way is no failure, but one that asks the run to end must end a write
       // that a reader never takes (a pipe nobody reads) instead of retrying it for ever.
-      if (stop().Requested()) return EINTR;
+      if (stop().Requested()) {
+        interrupted_by_stop_ = true;
+        if (++stopped_tries > kStoppedTries) return EINTR;
+      }
       continue;
     }
-    if (put.error != 0) return put.error;
+    if (put.error != 0) return stopped_tries > 0 ? EINTR : put.error;
     if (put.count == 0) return ENOSPC;  // the system took nothing: no room left
     MoveDown(buffer_.data(), buffer_.data() + put.count, fill_ - put.count);
     fill_ -= put.count;

@@ -61,7 +61,8 @@ class OutputFile final : public TextChannel, public OpenFile {
  private:
   // Writes out the first `count` bytes pending, a block or the last part of one. Bytes the
   // system has taken leave the buffer at once, so that whatever interrupts the transfer, no byte
-  // is written twice or lost from it. EINTR when a stop request interrupted it.
+  // is written twice or lost from it. EINTR when a stop request interrupted it and it could not
+  // be finished.
   int WriteBlock(std::size_t count);
   // Writes out the full block while the run goes on: a stop request that interrupts it ends the
   // run, any other failure too.
@@ -73,12 +74,15 @@ class OutputFile final : public TextChannel, public OpenFile {
   // the count needless.
   void CountPending() const;
 
+  // How often a block that a stop interrupted is tried again.
+  static constexpr int kStoppedTries = 3;
   // Bytes after the room that moving the rest down after a block may read.
   static constexpr std::size_t kMoveSlack = fast_path::kOutputMoveSlack;
   // The block being filled, and after it the room for the rest of a line built in place. Less
   // than a block is pending between calls.
   std::array<std::uint8_t, kBlockSize + kLineRoom + kMoveSlack> buffer_{};
   std::size_t fill_ = 0;
+  bool interrupted_by_stop_ = false;  // a stop request interrupted a block's write
   mutable int column_ = 1;  // the running column after buffer_[0, counted_)
   mutable std::size_t counted_ = 0;
 };

@@ -320,9 +320,14 @@ std::optional<Key> KeyDecoder::Next(bool timed_out) {
       m = {Kind::kKey, 1, Key::Char(chr::kBackspace)};
     } else if (b == 0) {
       m = {Kind::kSwallow, 1};  // Ctrl+Space: character 0 would read as an extended key
+    } else if (b == '\n') {
+      // A lone line feed is Enter (Alacritty's keypad Enter, Ctrl+J); after a CR it ends a
+      // CR LF, one Enter.
+      m = after_cr_ ? Match{Kind::kSwallow, 1} : Match{Kind::kKey, 1, Key::Char(chr::kEnter)};
     } else {
       m = {Kind::kKey, 1, Key::Char(b)};
     }
+    after_cr_ = b == '\r';
     switch (m.kind) {
       case Kind::kKey:
         Consume(m.length);

@@ -34,6 +34,10 @@ class KeyDecoder {
   // Adds bytes that the terminal sent.
   void Feed(std::string_view bytes) { buffer_ += bytes; }
 
+  // No byte has come for a while: a line feed now is a key of its own, not the second half of a
+  // CR LF that some terminals and pastes send for one Enter.
+  void Gap() { after_cr_ = false; }
+
   // The next whole key of what was fed, or nothing when what is left may still become one.
   // `timed_out`: no byte has come for kEscTimeoutMs, so what is left is settled now (a lone Esc
   // is Esc; the start of a sequence that never finished is dropped).
@@ -44,6 +48,7 @@ class KeyDecoder {
     buffer_.clear();
     start_ = 0;
     discarding_ = false;
+    after_cr_ = false;
   }
 
   // True when bytes are held that wait for more (the Esc timeout applies).
@@ -56,6 +61,7 @@ class KeyDecoder {
   std::string buffer_;
   std::size_t start_ = 0;    // where the bytes not yet decoded begin
   bool discarding_ = false;  // the rest of an over-long control sequence is being dropped
+  bool after_cr_ = false;    // the last byte decoded was a CR
 };
 
 }  // namespace dyelist

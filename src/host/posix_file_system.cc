@@ -1,14 +1,25 @@
 #include "host/posix_file_system.hh"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "host/stop_signal.hh"
+#include "host/temporary_names.hh"
 
 namespace dyelist {
 namespace {
@@ -35,13 +46,9 @@ std::string LastPartOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes a file's data (or a folder's entries) out to the disk. 0 or an error.
-int FlushToDisk(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  // A file that its owner may only write (mode 0200) is flushed through a handle for writing.
-  if (fd < 0 && errno == EACCES && (flags & O_DIRECTORY) == 0) {
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  }
+// Writes a folder's entries out to the disk. 0 or an error.
+int FlushFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
@@ -58,6 +65,223 @@ int OpenRetrying(int base, const std::string& path, int flags, mode_t mode = 0) 
   }
 }
 
+// How many symbolic links a name may go through, as the system allows.
+constexpr int kMaxLinks = 40;
+
+// The mark of the names that new files are given, before six random characters.
+constexpr std::string_view kTemporaryMark = ".dyelist-";
+constexpr std::size_t kRandomLength = 6;
+
+// A hidden name of a run that has gone is cleared only once it is this old: a run that made it
+// a moment ago may not have locked it yet.
+constexpr std::time_t kStaleSeconds = 10;
+
+// Where a new file goes when the folder of its target may not be written.
+std::string TemporaryFolder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && tmpdir[0] == '/') return tmpdir;
+  return "/tmp";
+}
+
+std::string RandomPart() {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, kRandomLength> bytes{};
+  if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) !=
+      static_cast<ssize_t>(bytes.size())) {
+    const auto seed =
+        static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+  }
+  std::string part;
+  for (const unsigned char b : bytes) part += kLetters[b % kLetters.size()];
+  return part;
+}
+
+// The start of the hidden names for a file named `name` in `folder`: ".NAME.dyelist-", the name
+// cut where the whole would not fit the folder's longest name, never inside a UTF-8 character.
+std::string TemporaryPrefix(const std::string& folder, const std::string& name) {
+  long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (name_max <= 0) name_max = NAME_MAX;
+  const std::size_t fixed = 1 + kTemporaryMark.size() + kRandomLength;
+  const std::size_t room = static_cast<std::size_t>(name_max) > fixed ? name_max - fixed : 0;
+  std::size_t keep = std::min(name.size(), room);
+  while (keep > 0 && keep < name.size() &&
+         (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+    --keep;
+  }
+  std::string prefix = ".";
+  prefix.append(name, 0, keep);
+  prefix += kTemporaryMark;
+  return prefix;
+}
+
+// Removes hidden names of `prefix` in `folder` that runs which have gone left (killed, or the
+// machine stopped, between their making and their rename): a live run holds a lock on its own.
+void ClearStaleNames(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + kRandomLength) continue;
+    const int fd = ::openat(::dirfd(dir), entry->d_name,
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        now - st.st_mtime >= kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// The names of a list that listxattr gives.
+std::vector<std::string> AttributeNames(const std::vector<char>& list) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::string name(list.data() + at);
+    at += name.size() + 1;
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+// The extended attributes' names of a file (by name or by handle); false when they cannot be
+// read. A file system without them has none.
+template <typename List>
+bool ListAttributes(List list, std::vector<std::string>& names) {
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) {
+        names.clear();
+        return true;
+      }
+      return false;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(size) + 1);
+    const ssize_t got = list(bytes.data(), bytes.size() - 1);
+    if (got < 0 && errno == ERANGE) continue;  // they grew in between
+    if (got < 0) return false;
+    bytes.resize(static_cast<std::size_t>(got));
+    names = AttributeNames(bytes);
+    return true;
+  }
+  return false;
+}
+
+// Gives the new file `fd` exactly the extended attributes of `target` (its access control list
+// among them); false when that cannot be done.
+bool CopyAttributes(const std::string& target, int fd) {
+  std::vector<std::string> wanted, present;
+  if (!ListAttributes([&](char* b, std::size_t n) { return ::listxattr(target.c_str(), b, n); },
+                      wanted) ||
+      !ListAttributes([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }, present)) {
+    return false;
+  }
+  for (const std::string& name : wanted) {
+    const ssize_t size = ::getxattr(target.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    std::vector<char> value(static_cast<std::size_t>(size));
+    const ssize_t got = ::getxattr(target.c_str(), name.c_str(), value.data(), value.size());
+    if (got < 0) return false;
+    if (::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) {
+      return false;
+    }
+  }
+  // What the folder's defaults gave the new file and the old one has not.
+  for (const std::string& name : present) {
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+    if (::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA) return false;
+  }
+  return true;
+}
+
+// Where a name leads: the last of the symbolic links it goes through, followed.
+struct Resolved {
+  int error = 0;
+  std::string target;
+  bool exists = false;
+  bool magic = false;  // reached through a link of /proc (a handle's own file)
+  struct stat st {};
+};
+
+bool InProc(const std::string& folder) {
+  struct statfs fs {};
+  return ::statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+Resolved Resolve(const std::string& name) {
+  Resolved r;
+  r.target = name;
+  for (int links = 0;; ++links) {
+    if (::lstat(r.target.c_str(), &r.st) != 0) {
+      // A new file, or the one that a dangling link names: it is made there, the link stays.
+      if (errno != ENOENT) r.error = errno;
+      return r;
+    }
+    if (!S_ISLNK(r.st.st_mode)) {
+      r.exists = true;
+      return r;
+    }
+    if (links == kMaxLinks) {
+      r.error = ELOOP;
+      return r;
+    }
+    if (InProc(FolderOf(r.target))) {
+      r.magic = true;
+      r.exists = ::stat(r.target.c_str(), &r.st) == 0;
+      if (!r.exists) r.error = errno;
+      return r;
+    }
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(r.target.c_str(), to.data(), to.size());
+    if (n < 0) {
+      r.error = errno;
+      return r;
+    }
+    to.resize(static_cast<std::size_t>(n));
+    r.target = to.starts_with('/') ? to : FolderOf(r.target) + "/" + to;
+  }
+}
+
+// Makes a new file in `folder`: without a name where the file system allows, else under a
+// hidden name of `prefix`, kept for the signals' handler and locked while it lives.
+int MakeNewFile(const std::string& folder, const std::string& prefix, mode_t mode, bool named,
+                std::string& name, int& kept) {
+  name.clear();
+  kept = -1;
+  int fd = -1;
+  errno = EOPNOTSUPP;
+  if (!named) fd = OpenRetrying(AT_FDCWD, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  if (fd < 0) {
+    ClearStaleNames(folder, prefix);
+    for (;;) {
+      name = folder + "/" + prefix + RandomPart();
+      kept = KeepTemporaryName(name);
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+      if (fd >= 0) break;
+      const int error = errno;
+      ForgetTemporaryName(kept);
+      kept = -1;
+      if (error == EINTR) ThrowIfStopRequested();
+      if (error != EEXIST && error != EINTR) {
+        name.clear();
+        errno = error;
+        return -1;
+      }
+    }
+  }
+  // Held until the file is in place or gone, so that a later run knows it is not stale.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() : base_(AT_FDCWD) {}
@@ -69,6 +293,7 @@ PosixFileSystem::PosixFileSystem(const std::string& base)
 }
 
 PosixFileSystem::~PosixFileSystem() {
+  while (!new_files_.empty()) Forget(new_files_.back().handle);
   if (base_ >= 0) ::close(base_);
 }
 
@@ -166,59 +391,168 @@ OpenResult PosixFileSystem::OpenStandardOutput() {
   return {fd, 0};
 }
 
+OpenResult PosixFileSystem::OpenStandardError() {
+  const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
 ReplacementResult PosixFileSystem::CreateReplacement(const std::string& path) {
   ReplacementResult result;
-  result.target = Full(path);
-  struct stat st {};
-  const bool exists = ::stat(result.target.c_str(), &st) == 0;
-  if (exists) {
-    // A link is followed: the file it names is replaced, and the link stays.
-    struct stat link {};
-    if (::lstat(result.target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      if (char* real = ::realpath(result.target.c_str(), nullptr); real != nullptr) {
-        result.target = real;
-        std::free(real);
-      }
-    }
+  const Resolved r = Resolve(Full(path));
+  if (r.error != 0) {
+    result.error = r.error;
+    return result;
+  }
+  result.target = r.target;
+  if (r.exists) {
     // A file that may not be written is not replaced either.
-    if (::access(result.target.c_str(), W_OK) != 0) {
+    if (::access(r.target.c_str(), W_OK) != 0) {
       result.error = errno;
       return result;
     }
+    if (r.magic || r.st.st_nlink > 1 || !S_ISREG(r.st.st_mode)) result.way = ReplaceWay::kInPlace;
   }
-  std::string name = FolderOf(result.target) + "/." + LastPartOf(result.target) + ".XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  NewFile file;
+  file.target = r.target;
+  file.folder = r.magic ? TemporaryFolder() : FolderOf(r.target);
+  file.prefix = TemporaryPrefix(file.folder, LastPartOf(r.target));
+  // An existing file's new one is private until it has the old one's attributes; a new file
+  // gets what the umask or the folder's default access control list gives.
+  const mode_t mode = r.exists ? 0600 : kCreateMode;
+  int fd = MakeNewFile(file.folder, file.prefix, mode, name_new_files_, file.temporary, file.kept);
+  if (fd < 0 && r.exists && !r.magic && (errno == EACCES || errno == EPERM)) {
+    // A file that may be written in a folder that may not: written in place, from a new file
+    // made elsewhere.
+    file.folder = TemporaryFolder();
+    file.prefix = TemporaryPrefix(file.folder, LastPartOf(r.target));
+    result.way = ReplaceWay::kInPlace;
+    fd = MakeNewFile(file.folder, file.prefix, mode, name_new_files_, file.temporary, file.kept);
+  }
   if (fd < 0) {
     result.error = errno;
     return result;
   }
-  // The permissions of the file it replaces, or those a new file gets.
-  mode_t mode = exists ? st.st_mode & 07777 : 0;
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = kCreateMode & ~mask;
+  file.handle = fd;
+  if (r.exists && result.way == ReplaceWay::kRename) {
+    // Whatever of the old file the new one cannot be given makes the rename lose it.
+    struct stat now {};
+    bool same = ::fstat(fd, &now) == 0;
+    if (same && (now.st_uid != r.st.st_uid || now.st_gid != r.st.st_gid)) {
+      same = ::fchown(fd, r.st.st_uid, r.st.st_gid) == 0;
+    }
+    same = same && ::fchmod(fd, r.st.st_mode & 07777) == 0 && ::fstat(fd, &now) == 0 &&
+           now.st_uid == r.st.st_uid && now.st_gid == r.st.st_gid &&
+           (now.st_mode & 07777) == (r.st.st_mode & 07777);
+    same = same && CopyAttributes(r.target, fd);
+    if (!same) result.way = ReplaceWay::kInPlace;
   }
-  if (::fchmod(fd, mode) != 0) {
-    result.error = errno;
-    ::close(fd);
-    ::unlink(name.c_str());
-    return result;
-  }
+  file.way = result.way;
   result.handle = fd;
-  result.temporary = std::move(name);
+  new_files_.push_back(std::move(file));
   return result;
 }
 
-int PosixFileSystem::Replace(const std::string& temporary, const std::string& target) {
-  if (const int error = FlushToDisk(temporary, O_RDONLY); error != 0) return error;
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
-  // The new name is on the disk only once its folder is.
-  return FlushToDisk(FolderOf(target), O_RDONLY | O_DIRECTORY);
+PosixFileSystem::NewFile* PosixFileSystem::FindNewFile(FileHandle handle) {
+  const auto found = std::find_if(new_files_.begin(), new_files_.end(),
+                                  [handle](const NewFile& f) { return f.handle == handle; });
+  return found == new_files_.end() ? nullptr : &*found;
 }
 
-int PosixFileSystem::Remove(const std::string& path) {
-  return ::unlinkat(base_, path.c_str(), 0) == 0 ? 0 : errno;
+void PosixFileSystem::Forget(FileHandle handle) {
+  NewFile* file = FindNewFile(handle);
+  if (file == nullptr) return;
+  if (!file->temporary.empty()) ::unlink(file->temporary.c_str());
+  ForgetTemporaryName(file->kept);
+  ::close(file->handle);
+  std::erase_if(new_files_, [handle](const NewFile& f) { return f.handle == handle; });
+}
+
+int PosixFileSystem::WriteOut(FileHandle handle) {
+  const NewFile* file = FindNewFile(handle);
+  if (file == nullptr) return EBADF;
+  // A copy into the old file writes that file out once it is complete; the new file itself
+  // never takes a name then, and writing it out would be time lost.
+  if (file->way == ReplaceWay::kInPlace) return 0;
+  return ::fsync(handle) == 0 ? 0 : errno;
+}
+
+ReplaceResult PosixFileSystem::Replace(FileHandle handle) {
+  NewFile* file = FindNewFile(handle);
+  if (file == nullptr) return {EBADF, ReplaceLeft::kOldFile};
+  const ReplaceResult result =
+      file->way == ReplaceWay::kRename ? RenameOver(*file) : CopyInto(*file);
+  Forget(handle);
+  return result;
+}
+
+void PosixFileSystem::Discard(FileHandle handle) {
+  Forget(handle);
+}
+
+ReplaceResult PosixFileSystem::RenameOver(NewFile& file) {
+  if (file.temporary.empty()) {
+    // A file without a name is given a hidden one beside its target, then renamed over it:
+    // only between the two could a run that is killed leave it.
+    const std::string by_handle = "/proc/self/fd/" + std::to_string(file.handle);
+    for (;;) {
+      const std::string name = file.folder + "/" + file.prefix + RandomPart();
+      file.kept = KeepTemporaryName(name);
+      int linked = ::linkat(AT_FDCWD, by_handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      int error = linked == 0 ? 0 : errno;
+      if (error != 0 && error != EEXIST && error != EINTR) {
+        // Without /proc, a handle can be linked by itself where the process may.
+        linked = ::linkat(file.handle, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) error = 0;
+      }
+      if (error == 0) {
+        file.temporary = name;
+        break;
+      }
+      ForgetTemporaryName(file.kept);
+      file.kept = -1;
+      if (error != EEXIST && error != EINTR) return {error, ReplaceLeft::kOldFile};
+    }
+  }
+  if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+    return {errno, ReplaceLeft::kOldFile};
+  }
+  file.temporary.clear();
+  // The new name is on the disk only once its folder is.
+  if (const int error = FlushFolder(FolderOf(file.target)); error != 0) {
+    return {error, ReplaceLeft::kNotOnDisk};
+  }
+  return {};
+}
+
+ReplaceResult PosixFileSystem::CopyInto(NewFile& file) {
+  const int out = OpenRetrying(AT_FDCWD, file.target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) return {errno, ReplaceLeft::kOldFile};
+  const auto fail = [out](int error, ReplaceLeft left) {
+    ::close(out);
+    return ReplaceResult{error, left};
+  };
+  // Emptied first: a copy cut short leaves the start of the new file, never the new file's
+  // start on the old one's end.
+  if (::ftruncate(out, 0) != 0) return fail(errno, ReplaceLeft::kOldFile);
+  std::array<char, 1 << 16> buffer{};
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(file.handle, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(errno, ReplaceLeft::kPartOfNewFile);
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return fail(errno, ReplaceLeft::kPartOfNewFile);
+      if (put == 0) return fail(ENOSPC, ReplaceLeft::kPartOfNewFile);
+      done += put;
+    }
+    at += got;
+  }
+  if (::fsync(out) != 0) return fail(errno, ReplaceLeft::kNotOnDisk);
+  if (::close(out) != 0 && errno != EINTR) return {errno, ReplaceLeft::kNotOnDisk};
+  return {};
 }
 
 }  // namespace dyelist

@@ -1,5 +1,6 @@
 #include "host/renderer.hh"
 
+#include <algorithm>
 #include <array>
 
 #include "console/cp437.hh"
@@ -80,6 +81,13 @@ void Renderer::Invalidate() {
   shape_.reset();
 }
 
+void Renderer::SetView(int first_row, int rows) {
+  if (first_row == first_row_ && rows == view_rows_) return;
+  first_row_ = first_row;
+  view_rows_ = rows;
+  Invalidate();
+}
+
 void Renderer::Render(const Frame& next, std::string& out) {
   const bool full = !shown_;
   if (!full && *shown_ == next) return;
@@ -95,10 +103,11 @@ void Renderer::Render(const Frame& next, std::string& out) {
     cursor_shown_ = false;
   }
   if (cells_change) {
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= view_rows_; ++row) {
+      const int frame_row = FrameRow(row);
       for (int column = 1; column <= Screen::kColumns; ++column) {
-        const Cell& cell = next.At(row, column);
-        if (!full && shown_->At(row, column) == cell) continue;
+        const Cell& cell = next.At(frame_row, column);
+        if (!full && shown_->At(frame_row, column) == cell) continue;
         AppendMove(row, column, out);
         AppendPen(cell, out);
         AppendGlyph(cell.code, out);
@@ -107,9 +116,9 @@ void Renderer::Render(const Frame& next, std::string& out) {
       }
     }
   }
-  if (next.cursor_visible) {
+  if (next.cursor_visible && InView(next.cursor_row)) {
     if (shape_ != next.shape) AppendShape(next.shape, out);
-    AppendMove(next.cursor_row, next.cursor_column, out);
+    AppendMove(next.cursor_row - first_row_ + 1, next.cursor_column, out);
     if (!cursor_shown_) out += "\x1b[?25h";
     cursor_shown_ = true;
   } else if (cursor_shown_) {
@@ -121,7 +130,8 @@ void Renderer::Render(const Frame& next, std::string& out) {
 
 void Renderer::AppendHandBack(std::string& out) const {
   out += "\x1b[0m";
-  const int row = shown_ ? shown_->cursor_row : 1;
+  // The shell goes on at the console's cursor, or at the nearest row of the view.
+  const int row = shown_ ? std::clamp(shown_->cursor_row - first_row_ + 1, 1, view_rows_) : 1;
   const int column = shown_ ? shown_->cursor_column : 1;
   out += "\x1b[";
   AppendNumber(row, out);

@@ -23,6 +23,11 @@ class Renderer {
   // Forgets what the terminal shows (a resize, a return from suspension, a notice drawn over it).
   void Invalidate();
 
+  // Shows rows `first_row` to `first_row` + `rows` - 1 of the frame from the terminal's top row:
+  // a terminal of fewer rows sees the screen through this view. A new view paints afresh.
+  void SetView(int first_row, int rows);
+  int ViewFirstRow() const { return first_row_; }
+
   // Appends what hands the terminal back with the last frame left on it: attributes reset, the
   // terminal's cursor at the console cursor, shown, in the terminal's own shape.
   void AppendHandBack(std::string& out) const;
@@ -45,7 +50,15 @@ class Renderer {
   void AppendShape(CursorShape shape, std::string& out);
   void AppendShapeReset(std::string& out) const;
 
+  // The frame's row shown on the terminal's row `row` of the view.
+  int FrameRow(int row) const { return row + first_row_ - 1; }
+  bool InView(int frame_row) const {
+    return frame_row >= first_row_ && frame_row < first_row_ + view_rows_;
+  }
+
   TerminalProfile profile_;
+  int first_row_ = 1;
+  int view_rows_ = Screen::kRows;
   std::optional<Frame> shown_;  // nullopt: the terminal's content is unknown
   std::optional<Pen> pen_;      // nullopt: the terminal's attributes are unknown
   int row_ = 0;                 // where the terminal's cursor is; 0: unknown

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "host/stop_signal.hh"
+#include "host/temporary_names.hh"
 
 namespace dyelist {
 namespace {
@@ -29,12 +31,31 @@ termios g_cooked{};
 termios g_raw{};
 const char* g_hand_back = nullptr;
 std::size_t g_hand_back_size = 0;
+// The terminal's own size back, after the hand-back, when the run asked for another.
+char g_size_back[32];
+volatile std::sig_atomic_t g_size_back_size = 0;
 
-constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::array<int, 4> kTerminalSignals = {SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE};
+// Every signal whose default ends the process, other than the crashes below, SIGPIPE and
+// SIGXFSZ: each asks the run to stop, so that it completes its files and gives the terminal back
+// before it dies of that signal.
+constexpr std::array<int, 13> kNamedStopSignals = {SIGINT,  SIGTERM,   SIGHUP,    SIGQUIT, SIGUSR1,
+                                                   SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
+                                                   SIGPOLL, SIGSTKFLT, SIGPWR};
+// Faults and the signals that stand for them: the terminal is given back, the hidden new
+// files are removed, and the process dies at once.
+constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGABRT, SIGTRAP, SIGSYS};
 
 struct sigaction g_previous[NSIG];
+// The signals whose dispositions are to be put back.
+bool g_changed[NSIG] = {};
+
+// The stop signals: the named ones and the real-time ones, which end a process by default too.
+template <typename F>
+void ForEachStopSignal(F f) {
+  for (int s : kNamedStopSignals) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
 
 void Wake() {
   g_woken = 1;
@@ -48,13 +69,18 @@ void SetModes(const termios& modes) {
   }
 }
 
-void GiveBack() {
+void WriteOut(const char* text, std::size_t size) {
   std::size_t done = 0;
-  while (done < g_hand_back_size) {
-    const ssize_t n = ::write(g_out_fd, g_hand_back + done, g_hand_back_size - done);
+  while (done < size) {
+    const ssize_t n = ::write(g_out_fd, text + done, size - done);
     if (n <= 0 && errno != EINTR) break;
     if (n > 0) done += static_cast<std::size_t>(n);
   }
+}
+
+void GiveBack() {
+  WriteOut(g_hand_back, g_hand_back_size);
+  WriteOut(g_size_back, static_cast<std::size_t>(g_size_back_size));
   SetModes(g_cooked);
 }
 
@@ -80,7 +106,13 @@ void OnCont(int) {
   errno = saved;
 }
 
+void Remember(int signo) {
+  if (!g_changed[signo]) sigaction(signo, nullptr, &g_previous[signo]);
+  g_changed[signo] = true;
+}
+
 void Install(int signo, void (*handler)(int)) {
+  Remember(signo);
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
@@ -95,7 +127,7 @@ bool WasIgnored(int signo) {
 
 // Installs `handler` for `signo` unless whoever started the program told it to ignore `signo`.
 void InstallUnlessIgnored(int signo, void (*handler)(int)) {
-  sigaction(signo, nullptr, &g_previous[signo]);
+  Remember(signo);
   if (!WasIgnored(signo)) Install(signo, handler);
 }
 
@@ -118,17 +150,31 @@ void OnTstp(int) {
   errno = saved;
 }
 
+bool IsFault(int signo) {
+  return signo == SIGSEGV || signo == SIGBUS || signo == SIGFPE || signo == SIGILL;
+}
+
 void OnCrash(int signo, siginfo_t* info, void*) {
   if (g_raw_active) {
     g_raw_active = 0;
     GiveBack();
   }
+  RemoveTemporaryNames();
   // Hand the signal to whoever had it before (the default death, or a sanitizer's report).
   struct sigaction previous = g_previous[signo];
   if (WasIgnored(signo)) previous.sa_handler = SIG_DFL;
   sigaction(signo, &previous, nullptr);
-  // A fault happens again when the handler returns; a sent signal must be sent again.
-  if (info == nullptr || info->si_code <= 0 || signo == SIGABRT) raise(signo);
+  // A fault happens again when the handler returns; anything else must be sent again.
+  if (!IsFault(signo) || info == nullptr || info->si_code <= 0) raise(signo);
+}
+
+void InstallCrashHandler(int signo) {
+  Remember(signo);
+  struct sigaction sa {};
+  sa.sa_sigaction = OnCrash;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO;
+  sigaction(signo, &sa, nullptr);
 }
 
 void Claim() {
@@ -136,8 +182,13 @@ void Claim() {
   g_installed = true;
 }
 
-void InstallStopSignals() {
-  for (int s : kStopSignals) InstallUnlessIgnored(s, OnStop);
+// What both kinds of run have: the stop signals, the crashes, and SIGXFSZ ignored, so that a
+// file past the size limit (ulimit -f) is a failed write (EFBIG) that is reported like a full
+// disk, not a death in the middle of a block.
+void InstallCommonSignals() {
+  ForEachStopSignal([](int s) { InstallUnlessIgnored(s, OnStop); });
+  for (int s : kCrashSignals) InstallCrashHandler(s);
+  Install(SIGXFSZ, SIG_IGN);
 }
 
 // The wake pipe exists only while a terminal's handlers are installed.
@@ -147,9 +198,19 @@ bool WithTerminal() {
 
 }  // namespace
 
+void SignalHandlers::SetSizeBack(std::string_view text) {
+  g_size_back_size = 0;
+  if (text.size() > sizeof g_size_back) return;
+  std::copy(text.begin(), text.end(), g_size_back);
+  g_size_back_size = static_cast<std::sig_atomic_t>(text.size());
+}
+
 SignalHandlers::SignalHandlers() {
   Claim();
-  InstallStopSignals();
+  InstallCommonSignals();
+  // A pipe whose reader has gone ends the run as it ends `cat`, its hidden new file removed.
+  Remember(SIGPIPE);
+  if (!WasIgnored(SIGPIPE)) InstallCrashHandler(SIGPIPE);
 }
 
 SignalHandlers::SignalHandlers(const TerminalSetup& terminal) {
@@ -160,34 +221,27 @@ SignalHandlers::SignalHandlers(const TerminalSetup& terminal) {
   g_raw = terminal.raw;
   g_hand_back = terminal.hand_back.Text().data();
   g_hand_back_size = terminal.hand_back.Text().size();
+  g_size_back_size = 0;
   g_resized = 0;
   g_continued = 0;
   if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_installed = false;
     throw std::system_error(errno, std::generic_category(), "cannot create the signal pipe");
   }
-  InstallStopSignals();
+  InstallCommonSignals();
   InstallUnlessIgnored(SIGWINCH, OnWinch);
   InstallUnlessIgnored(SIGCONT, OnCont);
   InstallUnlessIgnored(SIGTSTP, OnTstp);
-  sigaction(SIGPIPE, nullptr, &g_previous[SIGPIPE]);
   Install(SIGPIPE, SIG_IGN);
-  for (int s : kCrashSignals) {
-    sigaction(s, nullptr, &g_previous[s]);
-    struct sigaction sa {};
-    sa.sa_sigaction = OnCrash;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_SIGINFO;
-    sigaction(s, &sa, nullptr);
-  }
 }
 
 SignalHandlers::~SignalHandlers() {
   g_raw_active = 0;
-  for (int s : kStopSignals) sigaction(s, &g_previous[s], nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (g_changed[s]) sigaction(s, &g_previous[s], nullptr);
+    g_changed[s] = false;
+  }
   if (WithTerminal()) {
-    for (int s : kTerminalSignals) sigaction(s, &g_previous[s], nullptr);
-    for (int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
     ::close(g_wake[0]);
     ::close(g_wake[1]);
     g_wake[0] = g_wake[1] = -1;

@@ -1,13 +1,18 @@
 #pragma once
 // The signals of a run, installed for its length by one scoped object; there is never a second.
 //
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT only record a stop request (RequestStop), which the next
-// frame, key wait or file block acts on, so that the run unwinds and closes its files. A signal
-// that was ignored when the program started (nohup, a script's background job) stays ignored.
+// Every signal whose default ends the process is handled. SIGINT, SIGTERM, SIGHUP, SIGQUIT and
+// the others that ask a process to end (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+// SIGPOLL, SIGSTKFLT, SIGPWR, the real-time signals) only record a stop request (RequestStop),
+// which the next frame, key wait or file block acts on, so that the run unwinds, closes its
+// files and then dies of that signal. A signal that was ignored when the program started (nohup,
+// a script's background job) stays ignored. A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS) gives the terminal back and removes the hidden new files, then dies
+// as it would have. SIGXFSZ is ignored: a file past the size limit is a failed write (EFBIG).
 //
-// With a terminal, also: SIGWINCH and SIGCONT ask for a full redraw (SIGCONT puts raw mode back
-// too); SIGTSTP gives the terminal back before the process stops; a crash signal gives the
-// terminal back, then dies as it would have; SIGPIPE is ignored, so that a pipe whose reader has
+// Without a terminal, SIGPIPE is such a death too, as it is for `cat`. With a terminal, also:
+// SIGWINCH and SIGCONT ask for a full redraw (SIGCONT puts raw mode back too); SIGTSTP gives the
+// terminal back before the process stops; SIGPIPE is ignored, so that a pipe whose reader has
 // gone is a failed write that the error report shows, not a death that leaves the terminal raw.
 // Every one of them wakes a key wait through a pipe, so none goes unnoticed until the next key.
 
@@ -57,6 +62,10 @@ class SignalHandlers {
 
   // Whether the terminal is in raw mode now: a suspension or a crash gives it back only then.
   void SetRawActive(bool active);
+
+  // What a suspension or a crash writes after the hand-back: the terminal's own size, when the
+  // run asked it for another (at most 32 bytes; empty: nothing).
+  void SetSizeBack(std::string_view text);
 
   // Readable when a signal has come; Take drains it.
   int WakeFd() const;

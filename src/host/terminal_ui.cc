@@ -25,9 +25,19 @@ std::chrono::nanoseconds CoarseNow() {
 
 // The notice for a terminal of `size`.
 std::string Notice(TerminalSize size) {
-  return "Please enlarge the terminal to at least 80 x 25 characters (it is " +
+  return "Please enlarge the terminal to at least 80 x 24 characters (it is " +
          std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-         " now). DYELIST! goes on where it was as soon as it fits.";
+         " now). DYELIST! goes on where it was as soon as it fits. F10, Esc or q quits.";
+}
+
+// xterm's request to make the text area `size`, in characters.
+std::string ResizeRequest(TerminalSize size) {
+  return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
+}
+
+// The keys that end the run at the notice, where nothing else can be done.
+bool EndsAtNotice(const Key& key) {
+  return key == Key::Extended(scan::kF10) || key == Key::Char(chr::kEsc) || key == Key::Char('q');
 }
 
 // `text` broken into lines of at most `width` characters, at spaces where it can be.
@@ -97,6 +107,27 @@ TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
   tty_.EnterRaw();
   signals_.SetRawActive(true);
   CheckSize();
+  AskForScreenSize();
+}
+
+void TerminalUi::AskForScreenSize() {
+  const std::optional<TerminalSize> size = tty_.Size();
+  if (!size || (size->rows >= Screen::kRows && size->columns >= Screen::kColumns)) return;
+  size_found_ = size;
+  size_asked_ =
+      TerminalSize{std::max(size->rows, Screen::kRows), std::max(size->columns, Screen::kColumns)};
+  // xterm's window operation; a terminal that does not know it, or may not, ignores it. The
+  // answer, if any, is a resize like any other.
+  tty_.Write(ResizeRequest(*size_asked_));
+  signals_.SetSizeBack(ResizeRequest(*size_found_));
+}
+
+void TerminalUi::AppendSizeBack(std::string& out) const {
+  if (!size_found_) return;
+  // Only what this program did is undone: a window the user has resized since stays so.
+  const std::optional<TerminalSize> now = tty_.Size();
+  if (!now || now->rows != size_asked_->rows || now->columns != size_asked_->columns) return;
+  out += ResizeRequest(*size_found_);
 }
 
 TerminalUi::~TerminalUi() {
@@ -118,6 +149,8 @@ void TerminalUi::Leave() {
     }
     renderer_.AppendHandBack(out);
   }
+  AppendSizeBack(out);
+  signals_.SetSizeBack({});
   std::optional<StallTicker> ticker;
   Tty::TimePoint until{};
   if (StopSignal() != 0) {
@@ -133,10 +166,13 @@ void TerminalUi::Leave() {
 void TerminalUi::Present(const Screen& screen, bool urgent) {
   ThrowIfStopRequested();
   HandleSignals();
-  if (has_frame_ && screen.Revision() == drawn_revision_) return;
+  if (too_small_) PollNoticeKeys();
+  if (has_frame_ && screen.Revision() == drawn_revision_ && !repaint_) return;
   const std::chrono::nanoseconds now = CoarseNow();
   if (!urgent && has_frame_ && now - last_draw_ < kFrameInterval) return;
-  frame_ = Frame::Of(screen);
+  const Frame next = Frame::Of(screen);
+  if (view_) view_first_row_ = ViewFirstRow(has_frame_ ? &frame_ : nullptr, next);
+  frame_ = next;
   has_frame_ = true;
   drawn_revision_ = screen.Revision();
   last_draw_ = now;
@@ -157,14 +193,21 @@ std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
     ThrowIfStopRequested();
     HandleSignals();
     SteadyClock::time_point now = SteadyClock::now();
-    // While the notice is up, keys wait in the terminal: nobody can see what they would do.
-    if (!too_small_) {
-      if (std::optional<Key> key = decoder_.Next(EscDue(now))) return key;
+    // While the notice is up, keys wait: nobody can see what they would do. Only those that end
+    // the run are acted on.
+    if (too_small_) {
+      TakeNoticeKeys(EscDue(now));
+    } else if (!held_.empty()) {
+      const Key key = held_.front();
+      held_.pop_front();
+      return key;
+    } else if (std::optional<Key> key = decoder_.Next(EscDue(now))) {
+      return key;
     }
     if (polled && now >= deadline) return std::nullopt;
 
     SteadyClock::time_point wake = deadline;
-    if (!too_small_ && decoder_.Waiting()) {
+    if (decoder_.Waiting()) {
       wake = std::min(wake, last_byte_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs));
     }
     int wait_ms = -1;
@@ -173,23 +216,68 @@ std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
       wait_ms = static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
     }
     pollfd fds[2] = {{signals_.WakeFd(), POLLIN, 0}, {tty_.InFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, too_small_ ? 1 : 2, wait_ms);
+    const int ready = ::poll(fds, 2, wait_ms);
     polled = true;
-    if (ready > 0 && !too_small_ && fds[1].revents != 0) ReadInput();
+    if (ready > 0 && fds[1].revents != 0) ReadInput();
   }
+}
+
+void TerminalUi::TakeNoticeKeys(bool timed_out) {
+  constexpr std::size_t kMostHeld = 256;
+  while (std::optional<Key> key = decoder_.Next(timed_out)) {
+    if (EndsAtNotice(*key)) throw ProgramExit{0};
+    if (held_.size() < kMostHeld) held_.push_back(*key);
+  }
+}
+
+void TerminalUi::PollNoticeKeys() {
+  // The run may be busy (a conversion) and wait for no key: the keys are looked at here.
+  pollfd fd{tty_.InFd(), POLLIN, 0};
+  if (::poll(&fd, 1, 0) > 0) ReadInput();
+  TakeNoticeKeys(EscDue(SteadyClock::now()));
+}
+
+int TerminalUi::ViewFirstRow(const Frame* previous, const Frame& next) const {
+  constexpr int kLastFirstRow = Screen::kRows - kViewRows + 1;
+  // The cursor's row first, shown or not: that is where the next text goes.
+  if (next.cursor_row < view_first_row_) return next.cursor_row;
+  if (next.cursor_row >= view_first_row_ + kViewRows) return next.cursor_row - kViewRows + 1;
+  if (previous == nullptr) return view_first_row_;
+  // Then the rows being written: the view moves to show a change that it hides, as long as
+  // the cursor's row stays in it.
+  int first_changed = 0, last_changed = 0;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    bool changed = false;
+    for (int column = 1; column <= Screen::kColumns && !changed; ++column) {
+      changed = !(previous->At(row, column) == next.At(row, column));
+    }
+    if (!changed) continue;
+    if (first_changed == 0) first_changed = row;
+    last_changed = row;
+  }
+  if (first_changed == 0) return view_first_row_;
+  int first = view_first_row_;
+  if (last_changed >= first + kViewRows) first = last_changed - kViewRows + 1;
+  if (first_changed < first) first = first_changed;
+  first = std::clamp(first, 1, kLastFirstRow);
+  if (next.cursor_row < first || next.cursor_row >= first + kViewRows) return view_first_row_;
+  return first;
 }
 
 void TerminalUi::DiscardInput() {
   HandleSignals();
   tty_.DiscardInput();
   decoder_.Reset();
+  held_.clear();
 }
 
 void TerminalUi::ReadInput() {
   std::string bytes;
   if (tty_.Read(bytes) == Tty::ReadResult::kGone) EndForLostTerminal();
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (now - last_byte_ >= std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs)) decoder_.Gap();
   decoder_.Feed(bytes);
-  last_byte_ = SteadyClock::now();
+  last_byte_ = now;
 }
 
 bool TerminalUi::EscDue(SteadyClock::time_point now) const {
@@ -200,6 +288,8 @@ bool TerminalUi::EscDue(SteadyClock::time_point now) const {
 void TerminalUi::HandleSignals() {
   const SignalHandlers::Events events = signals_.Take();
   if (!events.resized && !events.continued) return;
+  // A suspension gave the terminal its own size back: it is asked again.
+  if (events.continued && size_asked_) tty_.Write(ResizeRequest(*size_asked_));
   // After a resize or a suspension the terminal's content is anybody's guess: paint it all.
   CheckSize();
   repaint_ = true;
@@ -212,12 +302,14 @@ void TerminalUi::CheckSize() {
     too_small_ = false;  // a terminal that does not tell its size is taken as big enough
     return;
   }
-  const bool too_small = size->rows < Screen::kRows || size->columns < Screen::kColumns;
+  const bool too_small = size->rows < kViewRows || size->columns < Screen::kColumns;
   if (too_small != too_small_ || size->rows != size_.rows || size->columns != size_.columns) {
     repaint_ = true;
   }
   size_ = *size;
   too_small_ = too_small;
+  view_ = !too_small && size->rows < Screen::kRows;
+  if (!view_) view_first_row_ = 1;
 }
 
 void TerminalUi::Draw() {
@@ -226,6 +318,7 @@ void TerminalUi::Draw() {
     if (repaint_) AppendNotice(out);
     renderer_.Invalidate();
   } else {
+    renderer_.SetView(view_first_row_, view_ ? kViewRows : Screen::kRows);
     if (repaint_) renderer_.Invalidate();
     renderer_.Render(frame_, out);
   }

@@ -2,9 +2,15 @@
 // The real terminal: the console's frames drawn at the top left of the user's terminal, its
 // keys decoded into PC keys, raw mode for the whole run and the terminal handed back as it was
 // found, with the last screen left readable and the shell continuing at the console's cursor.
+//
+// A terminal smaller than 80x25 is asked once to become that size, and given its own size back
+// at the end if it did. One of 24 rows shows the screen through a view of 24 rows that follows
+// the cursor and the rows being written; one smaller still shows a notice to enlarge it, at
+// which F10, Esc and q end the run.
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -22,6 +28,8 @@ class TerminalUi : public Terminal {
  public:
   // Frames are drawn at most this often while the program is busy; urgent ones always.
   static constexpr std::chrono::microseconds kFrameInterval{16'667};
+  // The rows of the view through which a terminal one row short shows the screen.
+  static constexpr int kViewRows = Screen::kRows - 1;
 
   // Takes over the terminal on `in_fd` and `out_fd`: raw mode and the signal handlers.
   TerminalUi(int in_fd, int out_fd, TerminalProfile profile);
@@ -29,6 +37,7 @@ class TerminalUi : public Terminal {
 
   void Present(const Screen& screen, bool urgent) override;
   void Bell() override;
+  void Repaint() override { repaint_ = true; }
   std::optional<Key> ReadKey(int timeout_ms) override;
   // Also what the decoder holds (a lone Esc waiting for its timeout) and what the terminal has
   // queued but not delivered.
@@ -42,6 +51,15 @@ class TerminalUi : public Terminal {
  private:
   void HandleSignals();
   void CheckSize();
+  // Asks a terminal smaller than the screen to become 80x25.
+  void AskForScreenSize();
+  // What gives the terminal its own size back, if it took the one asked for and kept it.
+  void AppendSizeBack(std::string& out) const;
+  // The rows of a 24-row view after `next`, which follows `previous` (nullptr: the first).
+  int ViewFirstRow(const Frame* previous, const Frame& next) const;
+  // While the notice is up: keys are held for later, except those that end the run.
+  void TakeNoticeKeys(bool timed_out);
+  void PollNoticeKeys();
   void Draw();
   void AppendNotice(std::string& out) const;
   // Writes to the terminal; a terminal that has gone ends the run as a hang-up does.
@@ -58,7 +76,12 @@ class TerminalUi : public Terminal {
   std::uint64_t drawn_revision_ = 0;
   bool repaint_ = true;
   bool too_small_ = false;
+  bool view_ = false;  // one row short: the frame through a view of 24 rows
+  int view_first_row_ = 1;
   TerminalSize size_{Screen::kRows, Screen::kColumns};
+  std::optional<TerminalSize> size_found_;  // before the size was asked for
+  std::optional<TerminalSize> size_asked_;
+  std::deque<Key> held_;                  // typed while the notice was up
   std::chrono::nanoseconds last_draw_{};  // on the coarse monotonic clock
   std::chrono::steady_clock::time_point last_byte_{};
   bool left_ = false;

@@ -191,7 +191,7 @@ void Ask(Console& con, OrderForm& form, const Question& q) {
   Draw(con, {.fg = 14, .row = q.bracket_row, .col = q.bracket_column, .text = q.bracket});
   con.SetColour(15);
   con.MoveCursor(q.answer_row, q.answer_column);
-  form.*q.field = con.ReadLine();
+  form.*q.field = WithoutQuitMarker(con.ReadLine());
   con.PutLine(Char(chr::kBell));
   if (q.after != nullptr) q.after(con);
 }

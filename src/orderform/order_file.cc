@@ -25,7 +25,7 @@ Step WriteOrderFile(Program& program, int) {
   file.PutLine(rule);
   file.PutLine(" ");
   file.PutLine(" ***END***");
-  con.CloseAllFiles();
+  con.CompleteAllFiles(statement::kOrderFile);
   return Step::To(ShowThankYou);
 }
 

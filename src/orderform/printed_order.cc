@@ -132,7 +132,7 @@ Step PrintOrder(Program& program, int) {
   DrawKeyBar(con);
   con.SetColour(15, 0);
   con.MoveCursor(23, 5);
-  if (con.ReadItem("") == kQuitMarker) return Step::To(ShowThankYou);
+  if (IsQuitItem(con.ReadItem(""))) return Step::To(ShowThankYou);
   return Step::To(EnterForm);
 }
 

@@ -64,7 +64,7 @@ Step StartOrderForm(Program& program, int) {
     con.ClearScreen();
     return Step::End(0);
   }
-  if (ShowIntroduction(con) == kQuitMarker) return Step::To(ShowDeclined);
+  if (IsQuitItem(ShowIntroduction(con))) return Step::To(ShowDeclined);
   con.PlayTune(kOrderTune);
   return Step::To(EnterForm);
 }

@@ -193,11 +193,20 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
     const char* message;
   };
   const Case cases[] = {
-      {"full disk", [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = ENOSPC}; },
-       "dyelist: Disk full\n"},
-      {"writing out to the disk fails",
-       [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EIO}; },
-       "dyelist: Device I/O error\n"},
+      {"full disk: the new file is written beside the old one",
+       [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = ENOSPC}; },
+       "dyelist: Disk full: there is no room for the new file beside OUT.ANS, which is kept until "
+       "the new one is complete; OUT.ANS is left as it was\n"},
+      {"past the size limit",
+       [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = EFBIG}; },
+       "dyelist: Disk full: the file would pass the largest size this process may write (ulimit "
+       "-f); OUT.ANS is left as it was\n"},
+      {"writing out the new file fails",
+       [](FaultyFileSystem& fs) { fs.write_out = {.at_call = 1, .error = EIO}; },
+       "dyelist: Device I/O error; OUT.ANS is left as it was\n"},
+      {"putting it in place fails",
+       [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EXDEV}; },
+       "dyelist: Device I/O error; OUT.ANS is left as it was\n"},
   };
   const Lines big = WithExtraRecords(40);  // enough lines for three blocks of output
   for (const Case& c : cases) {

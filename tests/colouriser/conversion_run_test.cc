@@ -102,6 +102,9 @@ struct Watcher {
     }
     if (TextIs(s, 17, 25, "Press any key", 7, 1)) {
       open_files_at_completion = static_cast<std::size_t>(rig_.files.open_handles);
+      if (!watched_file.empty() && rig_.dir.Exists(watched_file)) {
+        file_at_completion = rig_.dir.Read(watched_file);
+      }
     }
     if (!done && done_screen && !done_left_at) {
       done_left_at = rig_.clock.SecondsSinceMidnight();
@@ -124,6 +127,8 @@ struct Watcher {
   std::optional<Screen> done_screen;
   std::optional<float> done_at, done_left_at;
   std::size_t open_files_in_pause = 99, open_files_at_completion = 99;
+  std::string watched_file;                       // read when the completion screen shows
+  std::optional<std::string> file_at_completion;  // what it held then
   int sleeps_at_done = 0, sleeps_in_pause = 0;
 
  private:
@@ -177,11 +182,12 @@ TEST(ConversionRun, NamePromptOfEachFlavour) {
 }
 
 TEST(ConversionRun, QuitMarkerAtThePromptEndsThroughTheQuitScreen) {
-  for (int item : {1, 2}) {
+  // F10 alone, and F10 after a name was typed: the item ends with F10's text either way.
+  for (const auto& [item, typed] : {std::pair{1, ""}, std::pair{2, ""}, std::pair{1, "AB"}}) {
     TestRig rig;
     rig.dir.Write("WC.ASC", Joined(kSample));
     ChooseItem(rig, item);
-    rig.terminal.Press(testing::Keys("<f10>"));
+    rig.terminal.Press(testing::Keys(std::string(typed) + "<f10>"));
     EXPECT_EQ(rig.Run(Step::To(StartUp)), 0);
     const Screen& s = rig.con.screen();
     for (int row = 1; row <= Screen::kRows; ++row) {
@@ -218,6 +224,7 @@ TEST(ConversionRun, CompleteRunOfEachFlavour) {
     TestRig rig;
     rig.dir.Write("WC.ASC", Joined(kSample));
     Watcher watch(rig);
+    watch.watched_file = c.name;
     ChooseItem(rig, c.item);
     rig.terminal.Type(std::string(c.name) + "\r");
     EXPECT_EQ(rig.Run(Step::To(StartUp)), std::nullopt);  // waiting at the completion screen
@@ -247,7 +254,9 @@ TEST(ConversionRun, CompleteRunOfEachFlavour) {
     for (const Note& note : rig.tones.tunes[0]) hz.push_back(std::round(note.frequency_hz));
     EXPECT_EQ(hz, kTuneHz);
     EXPECT_EQ(watch.open_files_in_pause, 0U);
-    EXPECT_EQ(watch.open_files_at_completion, 2U) << "start-up closes the source and colour file";
+    // The screen says the work is done: by then both files are closed, the colour file whole.
+    EXPECT_EQ(watch.open_files_at_completion, 0U);
+    EXPECT_EQ(watch.file_at_completion, Joined(c.expected));
     EXPECT_EQ(rig.dir.Read(c.name), Joined(c.expected));
   }
 }

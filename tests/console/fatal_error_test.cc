@@ -494,5 +494,30 @@ TEST(DeviceErrors, InjectedDiskFaultsReachTheReport) {
   }
 }
 
+// A spooler's command may write to the terminal while the printer is open (an ssh asking for a
+// password): once the printer is closed, the screen is drawn whole again, changed or not.
+TEST(Printer, ClosingItDrawsTheScreenAgain) {
+  const struct {
+    const char* name;
+    bool print;
+    void (*close)(Console&);
+    int frames_after;  // frames drawn by the Flush after the close
+  } cases[] = {
+      {"CloseAllFiles after printing", true, [](Console& con) { con.CloseAllFiles(); }, 1},
+      {"ResetFiles after printing", true, [](Console& con) { con.ResetFiles(); }, 1},
+      {"no printing, nothing to draw", false, [](Console& con) { con.CloseAllFiles(); }, 0},
+  };
+  for (const auto& c : cases) {
+    TestRig rig;
+    rig.con.Flush();
+    if (c.print) rig.con.Printer().PutLine("LETTER");
+    rig.con.Flush();
+    const int frames = rig.terminal.frames;
+    c.close(rig.con);
+    rig.con.Flush();
+    EXPECT_EQ(rig.terminal.frames - frames, c.frames_after) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace dyelist

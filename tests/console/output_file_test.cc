@@ -1,3 +1,5 @@
+#include "console/output_file.hh"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -137,6 +139,33 @@ TEST(OutputFile, ShortWritesLoseNothingAndRepeatNothing) {
   out.Put(text);
   t.table.CloseAllFiles();
   EXPECT_EQ(t.dir.Read("SHORT.TXT"), text);
+}
+
+// A stop that comes while a block is held up (a slowly read pipe) and interrupts its write: the
+// text that block belongs to is still written whole, so the file ends with whole texts.
+TEST(OutputFile, AStopThatInterruptsABlockStillEndsTheFileWithTheWholeText) {
+  TempDir dir;
+  FaultyFileSystem fs(dir.path());
+  CapturingPrinterPort port;
+  // The stop comes with the first write, which it interrupts.
+  struct StopAtTheFirstWrite final : StopRequest {
+    explicit StopAtTheFirstWrite(const FaultyFileSystem& f) : fs(f) {}
+    int Reason() const override { return fs.write_sizes.empty() ? 0 : SIGTERM; }
+    const FaultyFileSystem& fs;
+  } stop(fs);
+  fs.write = {.at_call = 1, .error = EINTR};
+  FileTable table(fs, port, stop);
+  TextChannel& out = table.OpenForOutput("OUT.TXT", 1);
+  const std::string text = std::string(100, 'x') + "\r\n";  // the sixth crosses the block
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 20; ++i) out.Put(text);
+      },
+      ProgramExit);
+  table.CloseAllFiles();
+  const std::string written = dir.Read("OUT.TXT");
+  EXPECT_GE(written.size(), OutputFile::kBlockSize);
+  EXPECT_EQ(written.size() % text.size(), 0U) << written.size() << " bytes: a text was cut";
 }
 
 TEST(OutputFile, FileAlreadyOpenUnderAnySpelling) {

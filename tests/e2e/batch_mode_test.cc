@@ -28,15 +28,21 @@ using namespace testing::sample;
 
 // How the program is started: its standard output, and what it inherits.
 struct Launch {
-  enum class Out { kFile, kFull, kClosed };
+  // kAppend: standard output and error appended to stdout.txt and stderr.txt, as `>> log 2>>
+  // elog` does, and what they held kept.
+  enum class Out { kFile, kFull, kClosed, kAppend };
 
   Launch(Out out_to = Out::kFile, std::vector<int> ignoring = {},
-         rlim_t address_space_limit = RLIM_INFINITY)
-      : out(out_to), ignored(std::move(ignoring)), address_space(address_space_limit) {}
+         rlim_t address_space_limit = RLIM_INFINITY, rlim_t file_size_limit = RLIM_INFINITY)
+      : out(out_to),
+        ignored(std::move(ignoring)),
+        address_space(address_space_limit),
+        file_size(file_size_limit) {}
 
   Out out;
   std::vector<int> ignored;  // signals ignored when it starts, as nohup or a background job has it
   rlim_t address_space;
+  rlim_t file_size;  // as `ulimit -f` sets it, in bytes
 };
 
 // Starts the program in `dir` with `args`, standard input from /dev/null, standard output and
@@ -46,7 +52,9 @@ pid_t Start(const TempDir& dir, std::vector<std::string> args, const Launch& lau
   if (child != 0) return child;
   if (chdir(dir.path().c_str()) != 0) _exit(126);
   const int in = open("/dev/null", O_RDONLY);
-  const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err =
+      open("stderr.txt",
+           O_WRONLY | O_CREAT | (launch.out == Launch::Out::kAppend ? O_APPEND : O_TRUNC), 0600);
   dup2(in, 0);
   dup2(err, 2);
   switch (launch.out) {
@@ -59,10 +67,17 @@ pid_t Start(const TempDir& dir, std::vector<std::string> args, const Launch& lau
     case Launch::Out::kClosed:
       close(1);
       break;
+    case Launch::Out::kAppend:
+      dup2(open("stdout.txt", O_WRONLY | O_CREAT | O_APPEND, 0600), 1);
+      break;
   }
   for (int signo : launch.ignored) signal(signo, SIG_IGN);
   const rlimit limit{launch.address_space, launch.address_space};
   setrlimit(RLIMIT_AS, &limit);
+  const rlimit file_size{launch.file_size, launch.file_size};
+  setrlimit(RLIMIT_FSIZE, &file_size);
+  const rlimit no_core{0, 0};  // SIGQUIT, SIGXCPU: no core file in the folder
+  setrlimit(RLIMIT_CORE, &no_core);
   std::vector<char*> argv = {const_cast<char*>(DYELIST_BINARY)};
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -156,6 +171,52 @@ TEST(BatchMode, EndsAsAScriptExpects) {
        "standard output: 2 listings\n",
        {},
        {"WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"- appended to a log keeps the log",
+       {{"WC.ASC", sample}, {"stdout.txt", "OLD LOG\n"}},
+       {"--ansi", "-"},
+       Launch(Launch::Out::kAppend),
+       0,
+       "OLD LOG\n" + ansi,
+       "standard output: 2 listings\n",
+       {},
+       {"WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"/dev/stdout appended to a log is standard output",
+       {{"WC.ASC", sample}, {"stdout.txt", "OLD LOG\n"}},
+       {"--ansi", "/dev/stdout"},
+       Launch(Launch::Out::kAppend),
+       0,
+       "OLD LOG\n" + ansi,
+       "/dev/stdout: 2 listings\n",
+       {},
+       {"WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"/proc/self/fd/1 appended to a log is standard output",
+       {{"WC.ASC", sample}, {"stdout.txt", "OLD LOG\n"}},
+       {"--ansi", "/proc/self/fd/1"},
+       Launch(Launch::Out::kAppend),
+       0,
+       "OLD LOG\n" + ansi,
+       "/proc/self/fd/1: 2 listings\n",
+       {},
+       {"WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"/dev/stderr appended to a log is standard error",
+       {{"WC.ASC", sample}, {"stdout.txt", "OLD LOG\n"}, {"stderr.txt", "OLD ERRORS\n"}},
+       {"--ansi", "/dev/stderr"},
+       Launch(Launch::Out::kAppend),
+       0,
+       "OLD LOG\n/dev/stderr: 2 listings\n",
+       "OLD ERRORS\n" + ansi,
+       {},
+       {"WC.ASC", "stderr.txt", "stdout.txt"}},
+      {"past the size limit (ulimit -f) is a failed write",
+       {{"WC.ASC", Joined(WithExtraRecords(3000))}, {"OUT.ANS", "LAST MONTH"}},
+       {"--ansi", "OUT.ANS"},
+       Launch(Launch::Out::kFile, {}, RLIM_INFINITY, 50 * 1024),
+       1,
+       "",
+       "dyelist: Disk full: the file would pass the largest size this process may write (ulimit "
+       "-f); OUT.ANS is left as it was\n",
+       {{"OUT.ANS", "LAST MONTH"}},
+       {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}},
       {"the colour file named as standard output's file",
        {{"WC.ASC", sample}},
        {"--ansi", "/dev/stdout"},
@@ -205,7 +266,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
     const int status = Wait(Start(dir, c.args, c.launch));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status) << dir.Read("stderr.txt");
-    if (c.launch.out == Launch::Out::kFile) {
+    if (c.launch.out == Launch::Out::kFile || c.launch.out == Launch::Out::kAppend) {
       EXPECT_EQ(dir.Read("stdout.txt"), c.out);
     }
     EXPECT_EQ(dir.Read("stderr.txt"), c.err);
@@ -277,13 +338,13 @@ TEST(BatchMode, SignalsEndTheRunAndLeaveTheOutputWhole) {
     std::vector<int> ignored;  // at start
   };
   const Case cases[] = {
-      {"SIGINT", SIGINT, "OUT.ANS", {}},
-      {"SIGTERM", SIGTERM, "OUT.ANS", {}},
-      {"SIGHUP", SIGHUP, "OUT.ANS", {}},
-      {"SIGQUIT", SIGQUIT, "OUT.ANS", {}},
-      {"SIGINT", SIGINT, "-", {}},
-      {"SIGHUP", SIGHUP, "OUT.ANS", {SIGHUP}},
-      {"SIGINT", SIGINT, "OUT.ANS", {SIGINT, SIGQUIT}},
+      {"SIGINT", SIGINT, "OUT.ANS", {}},       {"SIGTERM", SIGTERM, "OUT.ANS", {}},
+      {"SIGHUP", SIGHUP, "OUT.ANS", {}},       {"SIGQUIT", SIGQUIT, "OUT.ANS", {}},
+      {"SIGUSR1", SIGUSR1, "OUT.ANS", {}},     {"SIGUSR2", SIGUSR2, "OUT.ANS", {}},
+      {"SIGALRM", SIGALRM, "OUT.ANS", {}},     {"SIGVTALRM", SIGVTALRM, "OUT.ANS", {}},
+      {"SIGPROF", SIGPROF, "OUT.ANS", {}},     {"SIGXCPU", SIGXCPU, "OUT.ANS", {}},
+      {"SIGUSR1", SIGUSR1, "-", {}},           {"SIGINT", SIGINT, "-", {}},
+      {"SIGHUP", SIGHUP, "OUT.ANS", {SIGHUP}}, {"SIGINT", SIGINT, "OUT.ANS", {SIGINT, SIGQUIT}},
   };
   // The source arrives through a pipe and stops in the middle of the listings, so the program
   // waits for more with its lines in a block not yet written.
@@ -339,6 +400,39 @@ TEST(BatchMode, SignalsEndTheRunAndLeaveTheOutputWhole) {
     EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}));
   }
+}
+
+// A kill cannot be caught: the new file, made without a name, goes with the process.
+TEST(BatchMode, AKilledRunLeavesNothingAndTheNextRunSucceeds) {
+  TempDir dir;
+  dir.Write("OUT.ANS", "LAST MONTH");
+  ASSERT_EQ(mkfifo(dir.Path("WC.ASC").c_str(), 0600), 0);
+  const pid_t child = Start(dir, {"--ansi", "OUT.ANS"});
+  const int pipe = open(dir.Path("WC.ASC").c_str(), O_WRONLY);
+  ASSERT_GE(pipe, 0);
+  const std::string part = Joined(Lines(kSample.begin(), kSample.begin() + 19));
+  ASSERT_EQ(write(pipe, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int unread = 1; std::chrono::steady_clock::now() < deadline;) {
+    ioctl(pipe, FIONREAD, &unread);
+    if (unread == 0 && ProcessState(child) == 'S') break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  const int status = Wait(child);
+  close(pipe);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  const std::vector<std::string> clean = {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"};
+  EXPECT_EQ(dir.Names(), clean);
+  EXPECT_EQ(dir.Read("OUT.ANS"), "LAST MONTH");
+  ASSERT_EQ(unlink(dir.Path("WC.ASC").c_str()), 0);
+  dir.Write("WC.ASC", Joined(kSample));
+  const int again = Wait(Start(dir, {"--ansi", "OUT.ANS"}));
+  ASSERT_TRUE(WIFEXITED(again));
+  EXPECT_EQ(WEXITSTATUS(again), 0) << dir.Read("stderr.txt");
+  EXPECT_EQ(dir.Read("OUT.ANS"), Joined(kSampleAnsi));
+  EXPECT_EQ(dir.Names(), clean);
 }
 
 }  // namespace

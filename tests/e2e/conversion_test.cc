@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "pty_session.hh"
 #include "support/key_text.hh"
@@ -97,6 +99,8 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
   EXPECT_EQ(ProgressBlocks(t), 37) << t.Dump();
   EXPECT_TRUE(t.TextIs(12, 57, "\xDB\xDB\xDB", 9, 1));
   EXPECT_TRUE(t.TextIs(15, 21, "This DIRECTORY contains 36 Listings.", 11, 1)) << t.Dump();
+  // The screen says the work is done: the colour file is whole on the disk while it shows.
+  const std::string at_completion = dir.Read("SAMPLE.ANS");
 
   s.Write(" ");
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
@@ -113,6 +117,64 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
   const std::string colour_file = dir.Read("SAMPLE.ANS");
   EXPECT_FALSE(colour_file.empty());
   EXPECT_EQ(colour_file, dir.Read("BATCH.ANS"));
+  EXPECT_EQ(at_completion, colour_file);
+}
+
+// The names in `dir`, sorted.
+std::set<std::string> Names(const testing::TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(Conversion, SourceWithoutATitleLineLeavesLastMonthsFileAsItWas) {
+  const std::string last_month = "\x1b[1;37mLAST MONTH'S DIRECTORY\r\n\x1b[0m";
+  testing::TempDir dir;
+  dir.Write("WC.ASC", "NOT A DIRECTORY\r\nAT ALL\r\nREALLY\r\n");
+  dir.Write("LAST.ANS", last_month);
+  PtyOptions options;
+  options.cwd = dir.path();
+  PtySession s(options);
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
+  s.Write("\rLAST.ANS\r");
+  ASSERT_TRUE(s.WaitFor(ProgressShown, 10000)) << s.screen().Dump();
+  // Straight back to the menu, as the run did nothing it was asked to.
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
+  EXPECT_EQ(dir.Read("LAST.ANS"), last_month);
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
+  s.Write(testing::XtermBytes("<f10>"));
+  EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
+}
+
+TEST(Conversion, FailingRunFromTheMenuLeavesLastMonthsFileAsItWas) {
+  // A directory cut short before its trailer fails while its colour file is being written.
+  const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
+  const std::string cut = sample.substr(0, sample.find("\r\n", sample.size() / 2) + 2);
+  const std::string last_month = "\x1b[1;37mLAST MONTH'S DIRECTORY\r\n\x1b[0m";
+  testing::TempDir dir;
+  dir.Write("WC.ASC", cut);
+  dir.Write("LAST.ANS", last_month);
+  PtyOptions options;
+  options.cwd = dir.path();
+  PtySession s(options);
+  ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
+  s.Write("\rLAST.ANS\r");
+  ASSERT_TRUE(s.WaitFor(
+      [](const VirtualTerminal& t) {
+        return t.Contains("Input past end of file in line 340 of module DYELIST!") &&
+               t.Contains("Hit any key to return to system");
+      },
+      15000))
+      << s.screen().Dump();
+  EXPECT_EQ(dir.Read("LAST.ANS"), last_month) << "while the report shows";
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the report's pause
+  s.Write(" ");
+  EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 1}));
+  EXPECT_EQ(dir.Read("LAST.ANS"), last_month);
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
 }
 
 TEST(Conversion, ScannerAndBarMoveWhileALargeDirectoryIsRead) {

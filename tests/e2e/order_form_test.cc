@@ -50,6 +50,26 @@ TEST(OrderFormRun, MailRoutePrintsTheLetterThroughASpooler) {
   EXPECT_FALSE(std::filesystem::exists(s.cwd() / "INCLUDE.FRM"));
 }
 
+// A spooler that writes to the terminal (as an ssh asking for a password does) when the printer
+// is closed: the last screen is drawn whole again afterwards.
+TEST(OrderFormRun, TheScreenIsDrawnAgainAfterASpoolerWroteOnTheTerminal) {
+  PtyOptions options;
+  options.env["DYELIST_PRINTER"] =
+      "|cat > printed.txt; printf '\\033[HSPOOLER WAS HERE\\r\\n' > /dev/tty";
+  PtySession s(options);
+  ASSERT_TRUE(OpenTheForm(s, "1"));
+  ASSERT_TRUE(FillInAndPreview(s, ExampleForm()));
+  s.Write("y\r");
+  ASSERT_TRUE(WaitForText(s, 23, "TO RE-START PRESS"));
+  s.Write(testing::XtermBytes("<f10>"));
+  EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
+  s.Pump(200);
+  EXPECT_FALSE(s.screen().Contains("SPOOLER WAS HERE")) << s.screen().Dump();
+  EXPECT_TRUE(s.screen().RowContains(10, "We thank you!")) << s.screen().Dump();
+  EXPECT_EQ(testing::ReadFileBytes(s.cwd() / "printed.txt"),
+            testing::LetterBytes(ExampleForm(), kExampleListing));
+}
+
 TEST(OrderFormRun, DecliningAtThePrintQuestionProducesNothing) {
   PtySession s;
   ASSERT_TRUE(OpenTheForm(s, "2"));

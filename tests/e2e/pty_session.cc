@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -128,6 +129,10 @@ PtySession::PtySession(PtyOptions options) : vt_(options.rows, options.columns) 
     // The child: the pty becomes its controlling terminal and its standard streams.
     ::close(master_);
     if (login_tty(slave_) != 0 || chdir(dir.c_str()) != 0) _exit(127);
+    if (options.file_size_limit != 0) {
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     if (options.as_job) RunAsJob(argv.data(), envp.data(), report[1]);
     ExecProgram(argv.data(), envp.data());
   }

@@ -40,6 +40,8 @@ struct PtyOptions {
   // login shell would: then SIGTSTP really stops it, and a hang-up reaches it only through the
   // terminal. Otherwise the program leads the session itself.
   bool as_job = false;
+  // The largest file the program may write, in bytes (`ulimit -f`); 0: no limit.
+  unsigned long long file_size_limit = 0;
 };
 
 struct ExitStatus {

@@ -1,6 +1,7 @@
 // Every way an interactive run can end, on the real binary run as a shell's foreground job: the
 // terminal's modes as they were, the cursor shown and the attributes reset, the expected exit
-// status or signal, and every file that was being written complete.
+// status or signal, every file that was written complete, and a colour file that a stopped run
+// would have replaced left as it was.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -158,7 +160,7 @@ enum class Tty {
 enum class Content {
   kNone,         // no file to check
   kBatchOutput,  // equals batch mode's output of the same source
-  kBatchPrefix,  // the start of batch mode's output of the same source, up to a line's end
+  kLastMonths,   // there before the run (last month's colour file), and left as it was
   kOrderFile,    // the order file of the example form
   kLetter,       // the letter of the example form
   kAbsent,       // never created
@@ -176,6 +178,7 @@ struct WayOut {
   Written file;
   Source source;
   Steps steps;
+  unsigned long long file_size_limit = 0;  // ulimit -f, in bytes; 0: none
 };
 
 void PrintTo(const WayOut& way, std::ostream* out) {
@@ -191,7 +194,9 @@ constexpr ExitStatus DiedOf(int signo) {
 constexpr Tty kHandedBack = Tty::kHandedBack;
 constexpr Written kNoFile = {"", Content::kNone};
 constexpr Written kNoOrderFile = {"INCLUDE.FRM", Content::kAbsent};
-constexpr Written kLargeAnsPart = {"LARGE.ANS", Content::kBatchPrefix};
+// A stopped run leaves the colour file it would have replaced as it was, and nothing beside it.
+constexpr Written kLargeAnsKept = {"LARGE.ANS", Content::kLastMonths};
+constexpr const char kLastMonth[] = "\x1b[1;37mLAST MONTH'S DIRECTORY\r\n\x1b[0m";
 
 // The colour file to a pipe, up to the progress screen, which shows before the first write.
 Steps WritingToAPipeNobodyReads() {
@@ -238,19 +243,47 @@ const std::vector<WayOut>& WaysOut() {
        Then({menu, {Send(SIGTERM)}})},
       {"SighupAtTheMenu",              DiedOf(SIGHUP),  kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Send(SIGHUP)}})},
+      {"Sigusr1AtTheMenu",             DiedOf(SIGUSR1), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGUSR1)}})},
+      {"Sigusr2AtTheMenu",             DiedOf(SIGUSR2), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGUSR2)}})},
+      {"SigalrmAtTheMenu",             DiedOf(SIGALRM), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGALRM)}})},
+      {"SigvtalrmAtTheMenu",           DiedOf(SIGVTALRM), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGVTALRM)}})},
+      {"SigprofAtTheMenu",             DiedOf(SIGPROF), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGPROF)}})},
+      {"SigxcpuAtTheMenu",             DiedOf(SIGXCPU), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGXCPU)}})},
+      {"SigtrapAtTheMenu",             DiedOf(SIGTRAP), kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGTRAP)}})},
+      {"SigsysAtTheMenu",              DiedOf(SIGSYS),  kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGSYS)}})},
+      {"SigxfszAtTheMenuIsIgnored",    kExit0,          kHandedBack, kNoFile, Source::kSample,
+       Then({menu, {Send(SIGXFSZ), Hold(300), Type(testing::XtermBytes("<f10>"))}})},
+      {"PastTheSizeLimitIsAFailedWrite", kExit1,        kHandedBack, kNoFile, Source::kLarge,
+       Then({StartAnsiConversion("LARGE.ANS"),
+             {Await("Disk full in line 350 of module DYELIST!",
+                    [](const VirtualTerminal& t) {
+                      return t.Contains("Disk full in line 350 of module DYELIST!");
+                    }, kLongWaitMs),
+              Await("Hit any key to return to system"), Hold(1500), Type(" ")}}),
+       50 * 1024},
       {"CtrlBackslashAtTheMenu",       DiedOf(SIGQUIT), kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Type("\x1c")}})},
-      {"SigintWhileWriting",           DiedOf(SIGINT),  kHandedBack, kLargeAnsPart, Source::kLarge,
+      {"SigintWhileWriting",           DiedOf(SIGINT),  kHandedBack, kLargeAnsKept, Source::kLarge,
        Then({WritingLargeAns(), {Send(SIGINT)}})},
-      {"SigtermWhileWriting",          DiedOf(SIGTERM), kHandedBack, kLargeAnsPart, Source::kLarge,
+      {"SigtermWhileWriting",          DiedOf(SIGTERM), kHandedBack, kLargeAnsKept, Source::kLarge,
        Then({WritingLargeAns(), {Send(SIGTERM)}})},
-      {"SighupWhileWriting",           DiedOf(SIGHUP),  kHandedBack, kLargeAnsPart, Source::kLarge,
+      {"SighupWhileWriting",           DiedOf(SIGHUP),  kHandedBack, kLargeAnsKept, Source::kLarge,
        Then({WritingLargeAns(), {Send(SIGHUP)}})},
-      {"CtrlCTypedWhileWriting",       DiedOf(SIGINT),  kHandedBack, kLargeAnsPart, Source::kLarge,
+      {"Sigusr1WhileWriting",          DiedOf(SIGUSR1), kHandedBack, kLargeAnsKept, Source::kLarge,
+       Then({WritingLargeAns(), {Send(SIGUSR1)}})},
+      {"CtrlCTypedWhileWriting",       DiedOf(SIGINT),  kHandedBack, kLargeAnsKept, Source::kLarge,
        Then({WritingLargeAns(), {Type("\x03")}})},
-      {"TerminalGoneWhileWriting",     DiedOf(SIGHUP),  Tty::kGone,  kLargeAnsPart, Source::kLarge,
+      {"TerminalGoneWhileWriting",     DiedOf(SIGHUP),  Tty::kGone,  kLargeAnsKept, Source::kLarge,
        Then({WritingLargeAns(), {Hangup()}})},
-      {"SigtermWhileTheTerminalStalls", DiedOf(SIGTERM), Tty::kStalled, kLargeAnsPart, Source::kLarge,
+      {"SigtermWhileTheTerminalStalls", DiedOf(SIGTERM), Tty::kStalled, kLargeAnsKept, Source::kLarge,
        Then({WritingLargeAns(), {Stall(), Send(SIGTERM)}})},
       {"SuspendedAndContinuedThenF10", kExit0,          kHandedBack, kNoFile, Source::kSample,
        Then({menu, {Send(SIGTSTP), AwaitPause(), Continue(), Type(testing::XtermBytes("<f10>"))}})},
@@ -258,9 +291,9 @@ const std::vector<WayOut>& WaysOut() {
        Then({WritingToAPipeNobodyReads(), {Send(SIGTERM)}})},
       {"CtrlCWhileAPipeTakesNothing",  DiedOf(SIGINT),  kHandedBack, kNoFile, Source::kLarge,
        Then({WritingToAPipeNobodyReads(), {Type("\x03")}})},
-      {"ErrorReportWhenAPipesReaderQuits", kExit1,      kHandedBack, kNoFile, Source::kSample,
-       Then({{IdleReader("OUT.FIFO")}, StartAnsiConversion("OUT.FIFO"),
-             {Await("Press any key to continue"), ReadersQuit(), Type(" "),
+      {"ErrorReportWhenAPipesReaderQuits", kExit1,      kHandedBack, kNoFile, Source::kLarge,
+       Then({WritingToAPipeNobodyReads(),
+             {ReadersQuit(),
               Await("Device I/O error in line 350 of module DYELIST!"),
               Await("Hit any key to return to system"), Hold(1500), Type(" ")}})},
       {"EscDuringTheReportsPauseIsDiscarded", kExit1,   kHandedBack, kNoFile, Source::kSample,
@@ -429,16 +462,14 @@ void ExpectWritten(const Written& file, const testing::TempDir& dir) {
     case Content::kBatchOutput:
       EXPECT_EQ(written, BatchOutput(dir));
       break;
-    case Content::kBatchPrefix: {
-      const std::string whole = BatchOutput(dir);
-      EXPECT_FALSE(written.empty());
-      EXPECT_LT(written.size(), whole.size()) << "the conversion had ended before the stop";
-      ASSERT_TRUE(whole.starts_with(written))
-          << written.size() << " bytes written, not all of them the conversion's";
-      // Nothing written before the stop is lost: the file ends with a whole line, perhaps
-      // without its line end, not at some block boundary inside one.
-      EXPECT_TRUE(written.ends_with("\r\n") || whole.compare(written.size(), 2, "\r\n") == 0)
-          << "the file ends inside a line, after " << written.size() << " bytes";
+    case Content::kLastMonths: {
+      EXPECT_EQ(written, kLastMonth);
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{file.name, "WC.ASC"})) << "a file was left beside";
       break;
     }
     case Content::kOrderFile:
@@ -459,9 +490,11 @@ TEST_P(WaysOutTest, EndsWithTheTerminalAndFilesInOrder) {
   const WayOut& way = GetParam();
   testing::TempDir dir;
   dir.Write("WC.ASC", way.source == Source::kSample ? SampleDirectory() : LargeDirectory());
+  if (way.file.content == Content::kLastMonths) dir.Write(way.file.name, kLastMonth);
   PtyOptions options;
   options.cwd = dir.path();
   options.as_job = true;
+  options.file_size_limit = way.file_size_limit;
   options.env["DYELIST_PRINTER"] = "|cat > printed.txt";
   options.env["DYELIST_SOUND"] = "off";
   PipeReaders readers;

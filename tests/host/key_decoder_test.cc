@@ -180,8 +180,10 @@ const std::vector<Case>& Sequences() {
       {"st Shift+End", "\x1b[K", {X(pc_key::kEnd.shift)}},
       {"Enter", "\r", {C(chr::kEnter)}},
       {"keypad Enter", "\x1bOM", {C(chr::kEnter)}},
-      {"line feed alone is Ctrl+Enter", "\n", {C(chr::kCtrlEnter)}},
-      {"CR LF", "\r\n", {C(chr::kEnter), C(chr::kCtrlEnter)}},
+      {"line feed alone is Enter", "\n", {C(chr::kEnter)}},
+      {"CR LF is one Enter", "\r\n", {C(chr::kEnter)}},
+      {"line feeds in a row", "a\n\n", {C('a'), C(chr::kEnter), C(chr::kEnter)}},
+      {"CR CR LF", "\r\r\n", {C(chr::kEnter), C(chr::kEnter)}},
       {"Ctrl+Enter CSI u", "\x1b[13;5u", {C(chr::kCtrlEnter)}},
       {"Ctrl+Enter modifyOtherKeys", "\x1b[27;5;13~", {C(chr::kCtrlEnter)}},
       {"Backspace DEL", "\x7f", {C(chr::kBackspace)}},
@@ -259,6 +261,15 @@ TEST(KeyDecoder, EscWaitsForTheTimeout) {
   d.Feed("0");
   EXPECT_EQ(d.Next(), C('0')) << "0 after the timeout is only 0";
   EXPECT_FALSE(d.Waiting());
+}
+
+TEST(KeyDecoder, LineFeedAfterAPauseIsAnEnterOfItsOwn) {
+  KeyDecoder d;
+  d.Feed("\r");
+  EXPECT_EQ(d.Next(), C(chr::kEnter));
+  d.Gap();  // Enter, then the keypad's Enter (a line feed) a while later
+  d.Feed("\n");
+  EXPECT_EQ(d.Next(), C(chr::kEnter));
 }
 
 TEST(KeyDecoder, OptionsForEraseAndEightBitInput) {

@@ -25,9 +25,9 @@ namespace {
 // A pty whose far end the test holds, with a thread that reads everything written to it.
 class Pty {
  public:
-  Pty() {
+  explicit Pty(int rows = 25) {
     winsize ws{};
-    ws.ws_row = 25;
+    ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = 80;
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("pty");
     reader_ = std::thread([this] {
@@ -119,6 +119,56 @@ TEST(TerminalUi, UnchangedScreenIsNotSentAgain) {
     for (int i = 0; i < 100; ++i) ui.Present(screen, true);
     EXPECT_EQ(pty.Output().size(), first);
   }
+}
+
+TEST(TerminalUi, TwentyFourRowsFollowTheCursorAndTheRowsWritten) {
+  Pty pty(24);
+  Screen screen;
+  e2e::VirtualTerminal vt(24, 80);
+  std::size_t fed = 0;
+  const auto update = [&] {
+    const std::string out = pty.Output();
+    vt.Feed(std::string_view(out).substr(fed));
+    fed = out.size();
+  };
+  TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+  screen.SetColour(7, 0);
+  for (int row = 1; row <= 25; ++row) {
+    screen.MoveCursor(row, 1);
+    screen.Write("ROW" + std::to_string(row));
+  }
+  screen.MoveCursor(12, 1);
+  screen.ShowCursor(CursorShape::kUnderline);
+  ui.Present(screen, true);
+  update();
+  EXPECT_TRUE(vt.TextIs(1, 1, "ROW1 ", 7, 0)) << "rows 1 to 24 at first\n" << vt.Dump();
+  EXPECT_TRUE(vt.TextIs(24, 1, "ROW24", 7, 0));
+
+  // Written on row 25: the view moves down one row, and the cursor's row is still in it.
+  screen.MoveCursor(25, 1);
+  screen.Write("LAST");
+  screen.MoveCursor(12, 1);
+  ui.Present(screen, true);
+  update();
+  EXPECT_TRUE(vt.TextIs(24, 1, "LAST5", 7, 0)) << vt.Dump();
+  EXPECT_TRUE(vt.TextIs(1, 1, "ROW2 ", 7, 0));
+  EXPECT_EQ(vt.CursorRow(), 11);
+
+  // Rows in the middle written: the view stays.
+  screen.MoveCursor(10, 1);
+  screen.Write("MID");
+  ui.Present(screen, true);
+  update();
+  EXPECT_TRUE(vt.TextIs(24, 1, "LAST5", 7, 0));
+  EXPECT_EQ(vt.CursorRow(), 9);
+
+  // The cursor on row 1: the view moves up again.
+  screen.MoveCursor(1, 1);
+  ui.Present(screen, true);
+  update();
+  EXPECT_TRUE(vt.TextIs(1, 1, "ROW1 ", 7, 0)) << vt.Dump();
+  EXPECT_TRUE(vt.TextIs(24, 1, "ROW24", 7, 0));
+  EXPECT_EQ(vt.CursorRow(), 1);
 }
 
 TEST(TerminalUi, ReadsKeysWithTheEscTimeout) {

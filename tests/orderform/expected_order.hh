@@ -13,19 +13,21 @@ namespace dyelist::testing {
 
 // The made-up answers of the order file's worked example.
 inline OrderForm ExampleForm() {
-  OrderForm f;
-  f.bbs_name = "The Example Board";
-  f.phone = "555-555-1234";
-  f.city = "Springfield";
-  f.state = "OH";
-  f.sysop = "Jane Doe";
-  f.baud_rate = "14400";
-  f.disk_mb = "40";
-  f.registered = "N";
-  f.registration_no = "TEST-DRIVE";
-  f.comment1 = "Files, games and message areas";
-  f.comment2 = "Open 24 hours";
-  return f;
+  // Built whole rather than assigned field by field: GCC 12 at -O3 takes the inlined assignments
+  // of literals for overlapping copies (-Wrestrict, a false alarm).
+  return OrderForm{
+      .bbs_name = "The Example Board",
+      .phone = "555-555-1234",
+      .city = "Springfield",
+      .state = "OH",
+      .sysop = "Jane Doe",
+      .baud_rate = "14400",
+      .disk_mb = "40",
+      .registered = "N",
+      .registration_no = "TEST-DRIVE",
+      .comment1 = "Files, games and message areas",
+      .comment2 = "Open 24 hours",
+  };
 }
 
 // Its four listing lines as the order file and the printed letter carry them, without line ends.

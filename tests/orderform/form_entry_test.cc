@@ -192,7 +192,10 @@ TEST(EnterForm, AnswersAreTakenAsTyped) {
     std::string stored;
   } cases[] = {
       {"blanks, commas and quotes", " \"A, B\" <ret>", " \"A, B\" "},
-      {"F10 means nothing here", "<f10>", kQuitMarker},
+      // F10 does not quit here: it ends the answer as Enter does, without its marker.
+      {"F10", "<f10>", ""},
+      {"F10 after text", "NA<f10>", "NA"},
+      {"the marker inside text", "\xF7x<ret>", "\xF7x"},
       {"empty", "<ret>", ""},
   };
   for (const Case& c : cases) {

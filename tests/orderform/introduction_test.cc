@@ -138,7 +138,9 @@ TEST(StartOrderForm, OnlyF10AloneAtTheIntroductionDeclines) {
       {"typed quit marker", "\xF7<ret>", true},
       {"Enter", "<ret>", false},
       {"text", "go<ret>", false},
-      {"text with the marker", "a<f10>", false},
+      // F10 types its text after what was typed: the item ends with the marker.
+      {"F10 after text", "ab<f10>", true},
+      {"the marker inside text", "\xF7x<ret>", false},
   };
   for (const Case& c : cases) {
     TestRig rig;

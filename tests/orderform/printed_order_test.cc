@@ -209,7 +209,7 @@ TEST(PrintOrder, RestartAsksEverythingAgainAndPrintsASecondLetter) {
   TypeFirstPass(rig.terminal, ExampleForm());
   rig.terminal.Type("again\r");  // anything but F10 restarts
   TypeAnotherPass(rig.terminal, second);
-  rig.terminal.Press(testing::Keys("<f10>"));
+  rig.terminal.Press(testing::Keys("no<f10>"));  // F10 after typed text quits as well
   EXPECT_EQ(rig.Run(Step::To(StartOrderForm)), 0);
   EXPECT_EQ(rig.printer.bytes,
             LetterBytes(ExampleForm(), kExampleListing) + LetterBytes(second, second_listing));

@@ -43,6 +43,11 @@ class ScriptedTerminal : public Terminal {
   // from the user's terminal.
   void Present(const Screen& screen, bool urgent) final;
   void Bell() override { ++bells; }
+  // As the real terminal: the next frame is drawn, changed or not.
+  void Repaint() override {
+    ++repaints;
+    has_frame_ = false;
+  }
   std::optional<Key> ReadKey(int timeout_ms) override;
   bool Redirected() const override { return redirected; }
 
@@ -54,6 +59,7 @@ class ScriptedTerminal : public Terminal {
   int urgent_frames = 0;
   std::uint64_t urgent_revision = 0;  // the screen's revision at the last urgent request
   int bells = 0;
+  int repaints = 0;
   std::vector<int> read_waits;  // the timeout of every ReadKey, in order
   // Called with every frame presented, to watch what a screen shows while it works.
   std::function<void(const Screen&)> on_present;

@@ -38,6 +38,12 @@ OpenResult FaultyFileSystem::OpenStandardOutput() {
   return result;
 }
 
+OpenResult FaultyFileSystem::OpenStandardError() {
+  OpenResult result = real_.OpenStandardError();
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
 ReplacementResult FaultyFileSystem::CreateReplacement(const std::string& path) {
   // Creating a replacement is opening a file for writing, and takes its faults.
   if (Hits(open_for_writing, opens_write_)) return {-1, open_for_writing.error, {}, {}};
@@ -45,14 +51,41 @@ ReplacementResult FaultyFileSystem::CreateReplacement(const std::string& path) {
     return {-1, error, {}, {}};
   }
   ReplacementResult result = real_.CreateReplacement(path);
-  if (result.error == 0) ++open_handles;
+  if (result.error == 0) {
+    ++open_handles;
+    replacement_calls.push_back("create " + std::to_string(result.handle));
+    ways.push_back(result.way);
+  }
   return result;
 }
 
-int FaultyFileSystem::Replace(const std::string& temporary, const std::string& target) {
-  if (Hits(replace, replaces_)) return replace.error;
-  if (const int error = After(replace, replaces_); error != 0) return error;
-  return real_.Replace(temporary, target);
+int FaultyFileSystem::WriteOut(FileHandle handle) {
+  replacement_calls.push_back("write-out " + std::to_string(handle));
+  if (Hits(write_out, write_outs_)) return write_out.error;
+  if (const int error = After(write_out, write_outs_); error != 0) return error;
+  return real_.WriteOut(handle);
+}
+
+ReplaceResult FaultyFileSystem::Replace(FileHandle handle) {
+  replacement_calls.push_back("replace " + std::to_string(handle));
+  --open_handles;
+  int error = Hits(replace, replaces_) ? replace.error : After(replace, replaces_);
+  if (error != 0 && replace_left != ReplaceLeft::kOldFile) {
+    real_.Replace(handle);
+    return {error, replace_left};
+  }
+  if (error != 0) {
+    // Refused before anything changed: the new file is given up, as the real one would be.
+    real_.Discard(handle);
+    return {error, ReplaceLeft::kOldFile};
+  }
+  return real_.Replace(handle);
+}
+
+void FaultyFileSystem::Discard(FileHandle handle) {
+  replacement_calls.push_back("discard " + std::to_string(handle));
+  --open_handles;
+  real_.Discard(handle);
 }
 
 TransferResult FaultyFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {

@@ -30,10 +30,14 @@ class FaultyFileSystem : public FileSystem {
     int error_after = 0;            // else, the error of every later call (0: they pass)
   };
 
-  Fault open_for_reading, open_for_writing, read, write, close, sync, replace;
+  Fault open_for_reading, open_for_writing, read, write, close, sync, write_out, replace;
+  // What a failing Replace left: anything but the old file makes the real one happen first.
+  ReplaceLeft replace_left = ReplaceLeft::kOldFile;
   // Called as the write fault comes, before its error is returned: what a signal that
   // interrupts the write does meanwhile (asks for the stop, say).
   std::function<void()> during_write_fault;
+
+  PosixFileSystem& real() { return real_; }
 
   // The sizes of every read asked for and every write made, in order.
   std::vector<std::size_t> read_sizes, write_sizes;
@@ -56,10 +60,18 @@ class FaultyFileSystem : public FileSystem {
   // is slow, and the real call is tested on its own.
   int Sync() override;
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardError() override;
   ReplacementResult CreateReplacement(const std::string& path) override;
+  int WriteOut(FileHandle handle) override;
   // The fault, if any, comes before the file is put in place.
-  int Replace(const std::string& temporary, const std::string& target) override;
-  int Remove(const std::string& path) override { return real_.Remove(path); }
+  ReplaceResult Replace(FileHandle handle) override;
+  void Discard(FileHandle handle) override;
+
+  // The calls that make, write out, put in place and give up new files, in order, each as its
+  // name and the handle: "create 5", "write-out 5", "replace 5", "discard 5".
+  std::vector<std::string> replacement_calls;
+  // The way each new file was to take its place, in order.
+  std::vector<ReplaceWay> ways;
 
  private:
   struct Counter {
@@ -71,7 +83,7 @@ class FaultyFileSystem : public FileSystem {
   static int After(const Fault& fault, const Counter& counter);
 
   PosixFileSystem real_;
-  Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_, replaces_;
+  Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_, write_outs_, replaces_;
 };
 
 // Captures the bytes sent to the printer; faults can be set on opening, on a byte or on closing.
