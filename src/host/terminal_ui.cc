@@ -8,8 +8,6 @@
 #include <ctime>
 #include <vector>
 
-#include "host/stop_signal.hh"
-
 namespace dyelist {
 namespace {
 
@@ -89,17 +87,11 @@ class StallTicker {
 // How long a stopped run waits for a stalled terminal to take the last frame and the hand-back.
 constexpr std::chrono::seconds kStalledHandBack{1};
 
-// The terminal has gone (or a write to it was given up): the run ends by the stop already asked
-// for, else as by a hang-up.
-void EndForLostTerminal() {
-  if (StopSignal() == 0) RequestStop(SIGHUP);
-  ThrowIfStopRequested();
-}
-
 }  // namespace
 
-TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
-    : tty_(in_fd, out_fd),
+TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile, StopRequest& stop)
+    : stop_(stop),
+      tty_(in_fd, out_fd, stop),
       renderer_(profile),
       decoder_(KeyDecoder::Options{tty_.Erase(), profile.utf8}),
       signals_(SignalHandlers::TerminalSetup{in_fd, out_fd, tty_.Cooked(), tty_.Raw(),
@@ -130,6 +122,12 @@ void TerminalUi::AppendSizeBack(std::string& out) const {
   out += ResizeRequest(*size_found_);
 }
 
+void TerminalUi::EndForLostTerminal() {
+  stop_.Request(SIGHUP);
+  stop_.ThrowIfRequested();
+  throw ProgramExit{128 + SIGHUP};  // a stop request that ignores requests: end as by a hang-up
+}
+
 TerminalUi::~TerminalUi() {
   Leave();
 }
@@ -153,7 +151,7 @@ void TerminalUi::Leave() {
   signals_.SetSizeBack({});
   std::optional<StallTicker> ticker;
   Tty::TimePoint until{};
-  if (StopSignal() != 0) {
+  if (stop_.Requested()) {
     ticker.emplace();
     until = SteadyClock::now() + kStalledHandBack;
   }
@@ -164,7 +162,7 @@ void TerminalUi::Leave() {
 }
 
 void TerminalUi::Present(const Screen& screen, bool urgent) {
-  ThrowIfStopRequested();
+  stop_.ThrowIfRequested();
   HandleSignals();
   if (too_small_) PollNoticeKeys();
   if (has_frame_ && screen.Revision() == drawn_revision_ && !repaint_) return;
@@ -180,7 +178,7 @@ void TerminalUi::Present(const Screen& screen, bool urgent) {
 }
 
 void TerminalUi::Bell() {
-  ThrowIfStopRequested();
+  stop_.ThrowIfRequested();
   Send("\a");
 }
 
@@ -190,7 +188,7 @@ std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
                      : SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   bool polled = false;
   for (;;) {
-    ThrowIfStopRequested();
+    stop_.ThrowIfRequested();
     HandleSignals();
     SteadyClock::time_point now = SteadyClock::now();
     // While the notice is up, keys wait: nobody can see what they would do. Only those that end
