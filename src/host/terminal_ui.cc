@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "host/terminal_sequences.hh"
 namespace dyelist {
 namespace {
 
@@ -30,7 +31,9 @@ std::string Notice(TerminalSize size) {
 
 // xterm's request to make the text area `size`, in characters.
 std::string ResizeRequest(TerminalSize size) {
-  return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
+  std::string out;
+  AppendResizeRequest(size.rows, size.columns, out);
+  return out;
 }
 
 // The keys that end the run at the notice, where nothing else can be done.
@@ -139,7 +142,9 @@ void TerminalUi::Leave() {
   if (has_frame_) {
     if (too_small_) {
       // The frame cannot be shown whole: clear the notice and leave the cursor at the top.
-      out = "\x1b[0m\x1b[H\x1b[2J";
+      out += seq::kResetAttributes;
+      out += seq::kHome;
+      out += seq::kClearScreen;
       renderer_.Invalidate();
     } else {
       if (repaint_) renderer_.Invalidate();
@@ -179,7 +184,7 @@ void TerminalUi::Present(const Screen& screen, bool urgent) {
 
 void TerminalUi::Bell() {
   stop_.ThrowIfRequested();
-  Send("\a");
+  Send(std::string(seq::kBell));
 }
 
 std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
@@ -325,13 +330,16 @@ void TerminalUi::Draw() {
 }
 
 void TerminalUi::AppendNotice(std::string& out) const {
-  out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  out += seq::kResetAttributes;
+  out += seq::kHideCursor;
+  out += seq::kHome;
+  out += seq::kClearScreen;
   const std::vector<std::string> lines = Wrap(Notice(size_), size_.columns - 2);
   const int first = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
   for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= size_.rows; ++i) {
     const int column = std::max(1, (size_.columns - static_cast<int>(lines[i].size())) / 2 + 1);
-    out += "\x1b[" + std::to_string(first + static_cast<int>(i)) + ';' + std::to_string(column) +
-           'H' + lines[i];
+    AppendCursorMove(first + static_cast<int>(i), column, out);
+    out += lines[i];
   }
 }
 
