@@ -4,6 +4,8 @@
 #  - batch mode on a generated 100 MB directory in both flavours, each run timed in interleaved
 #    pairs against bench/io_floor (the same 512-byte reads and writes, no work), the median ratio
 #    and its spread, the system calls of both compared, the peak memory;
+#  - the UTF-8 colour file and the web page the same way, each timed against `--ansi` (and the
+#    UTF-8 file against `--ansi -` piped through iconv);
 #  - what the 512-byte blocks cost at the floor, against 64 KiB blocks;
 #  - an interactive million-line run in tmux against batch mode plus the 4-second pause;
 #  - how often the idle program wakes up, at the menu and at the completion screen.
@@ -123,6 +125,93 @@ for flavour in ansi wildcat; do
     exit !(r <= t && kb < 10240)
   }' || missed=1
   rm -f "$out" GIVEN.OUT FLOOR.OUT
+done
+
+echo
+echo "== The UTF-8 colour file and the web page against the ANSI colour file, in $pairs pairs"
+# Each is timed against `--ansi` on the same source, and its system calls are checked against
+# the floor's for its own bytes, as for the colour files above. The I/O floor of each form is
+# timed against `--ansi` too: the part of the ratio that its larger output costs the system
+# alone.
+form_command() {  # sets the array named $1 to the command of binary $2 that writes form $3 into $4
+  local -n into="$1"
+  case "$3" in
+    utf8) into=("$2" --ansi "$4" --utf8) ;;
+    html) into=("$2" --html "$4") ;;
+  esac
+}
+for form in utf8 html; do
+  case "$form" in
+    utf8) target=1.30 ;;
+    html) target=1.60 ;;
+  esac
+  out="OUT.$form"
+  form_command command "$dyelist" "$form" "$out"
+  "${command[@]}" >/dev/null
+  cp "$out" GIVEN.OUT
+  echo "--$form: $(stat -c %s GIVEN.OUT) bytes"
+  if command -v strace >/dev/null; then
+    data_calls form.calls "${command[@]}"
+    data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
+    if cmp -s <(grouped form.calls) <(grouped floor.calls); then
+      echo "--$form: the same system calls on its files as the floor ($(grep -c '^read' form.calls) reads, $(grep -c '^write' form.calls) writes, $(grep -c '^fsync' form.calls) written out to the disk, $(grep -c '^rename' form.calls) renamed)"
+    else
+      echo "--$form: OTHER system calls on its files than the floor"
+      missed=1
+    fi
+  fi
+  if [ -n "${DYELIST_REFERENCE:-}" ]; then
+    form_command reference "$DYELIST_REFERENCE" "$form" REFERENCE.OUT
+    "${reference[@]}" >/dev/null
+    if cmp -s "$out" REFERENCE.OUT; then
+      echo "--$form: the same bytes as $DYELIST_REFERENCE"
+    else
+      echo "--$form: DIFFERENT bytes from $DYELIST_REFERENCE"
+      missed=1
+    fi
+    if [ -f form.calls ]; then
+      data_calls reference.calls "${reference[@]}"
+      if cmp -s form.calls reference.calls; then
+        echo "--$form: the same system calls on its files, in the same order, as $DYELIST_REFERENCE"
+      else
+        echo "--$form: OTHER system calls on its files than $DYELIST_REFERENCE"
+        missed=1
+      fi
+    fi
+    rm -f REFERENCE.OUT reference.calls
+  fi
+  rm -f form.calls floor.calls
+  echo "--$form against --ansi:"
+  result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh ANSI.OUT --fresh "$out" \
+    "$dyelist" --ansi ANSI.OUT -- "${command[@]}")"
+  echo "$result" | sed 's/^/  /'
+  cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
+  read -r ratio peak < <(echo "$result" | awk '/^ratio/ { r = $2 } /peak/ { p = $(NF - 1) } END { print r, p }')
+  awk -v r="$ratio" -v t="$target" -v kb="$peak" 'BEGIN {
+    printf "  target: at most %.2fx --ansi: %s; peak memory %.1f MB (target under 10 MB: %s)\n",
+      t, r <= t ? "met" : "MISSED", kb / 1024, kb < 10240 ? "met" : "MISSED"
+    exit !(r <= t && kb < 10240)
+  }' || missed=1
+  echo "--$form's I/O floor (its own bytes, no work) against --ansi:"
+  "${pin[@]}" "$pair_timer" "$pairs" --fresh ANSI.OUT --fresh FLOOR.OUT \
+    "$dyelist" --ansi ANSI.OUT -- "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' |
+    sed 's/^/  /'
+  if [ "$form" = utf8 ] && command -v iconv >/dev/null; then
+    # Two processes and a pipe do the same: the UTF-8 file must cost less.
+    echo "--$form against \`dyelist --ansi - | iconv -f CP437 -t UTF-8 > OUT\`:"
+    result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh PIPE.OUT --fresh "$out" \
+      bash -c "'$dyelist' --ansi - 2>/dev/null | iconv -f CP437 -t UTF-8 >PIPE.OUT" -- \
+      "${command[@]}")"
+    echo "$result" | grep -E '^(ratio|floor)' | sed 's/^/  /'
+    "$dyelist" --ansi - 2>/dev/null | iconv -f CP437 -t UTF-8 >PIPE.OUT
+    cmp -s PIPE.OUT GIVEN.OUT || { echo "  the pipeline writes other bytes"; missed=1; }
+    ratio="$(echo "$result" | awk '/^ratio/ { print $2 }')"
+    awk -v r="$ratio" 'BEGIN {
+      printf "  target: faster than the pipeline (ratio below 1): %s\n", r < 1 ? "met" : "MISSED"
+      exit !(r < 1)
+    }' || missed=1
+  fi
+  rm -f "$out" GIVEN.OUT FLOOR.OUT ANSI.OUT PIPE.OUT
 done
 
 echo

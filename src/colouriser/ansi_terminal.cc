@@ -1,7 +1,9 @@
 #include "colouriser/ansi_terminal.hh"
 
 #include <algorithm>
+#include <cstring>
 
+#include "console/byte_scan.hh"
 #include "console/control_bytes.hh"
 #include "console/palette.hh"
 
@@ -21,22 +23,20 @@ constexpr int kLargestParameter = 9999;
 }  // namespace
 
 void AnsiTerminal::Feed(std::string_view bytes) {
-  const std::size_t size = bytes.size();
-  for (std::size_t i = 0; i < size;) {
-    const auto code = static_cast<std::uint8_t>(bytes[i]);
-    if (state_ == State::kText && code >= ' ') {
-      i += Glyphs(bytes.substr(i));
-      continue;
-    }
-    ++i;
+  // Each state takes as many bytes as it can in a loop of its own: most bytes are glyphs, and the
+  // rest are mostly the colour sequences between them.
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p != end) {
     switch (state_) {
       case State::kText:
-        Text(code);
+        p = TextBytes(p, end);
         break;
-      case State::kEscape:
+      case State::kEscape: {
+        const auto code = static_cast<std::uint8_t>(*p++);
         if (code == '[') {
           state_ = State::kSequence;
-          parameters_.fill(0);
+          parameters_[0] = 0;  // each parameter is set to 0 when it starts
           parameter_count_ = 1;
         } else {
           state_ = State::kText;
@@ -44,27 +44,56 @@ void AnsiTerminal::Feed(std::string_view bytes) {
           Text(code);
         }
         break;
+      }
       case State::kSequence:
-        if (code >= '0' && code <= '9') {
-          // Parameters past the last that is kept are read and dropped.
-          if (parameter_count_ <= kMostParameters) {
-            int& p = parameters_[static_cast<std::size_t>(parameter_count_ - 1)];
-            p = std::min(p * 10 + (code - '0'), kLargestParameter);
-          }
-        } else if (code == ';') {
-          if (parameter_count_ <= kMostParameters) ++parameter_count_;
-        } else if (code >= 0x40 && code <= 0x7E) {
-          state_ = State::kText;
-          Sequence(code);
-        } else if (code < 0x20 || code > 0x7E) {
-          // Not part of any sequence: the sequence is dropped and the byte taken as text.
-          state_ = State::kText;
-          Text(code);
-        }
-        // Other bytes from 0x20 to 0x3F (private markers, intermediates) are read and ignored.
+        p = SequenceBytes(p, end);
         break;
     }
   }
+}
+
+const char* AnsiTerminal::TextBytes(const char* p, const char* end) {
+  while (p != end) {
+    const auto code = static_cast<std::uint8_t>(*p);
+    if (code >= ' ') {
+      p += Glyphs(std::string_view(p, static_cast<std::size_t>(end - p)));
+      continue;
+    }
+    ++p;
+    Text(code);
+    if (state_ != State::kText) break;
+  }
+  return p;
+}
+
+const char* AnsiTerminal::SequenceBytes(const char* p, const char* end) {
+  while (p != end) {
+    const auto code = static_cast<std::uint8_t>(*p++);
+    if (code >= '0' && code <= '9') {
+      // Parameters past the last that is kept are read and dropped.
+      if (parameter_count_ <= kMostParameters) {
+        int& parameter = parameters_[static_cast<std::size_t>(parameter_count_ - 1)];
+        parameter = std::min(parameter * 10 + (code - '0'), kLargestParameter);
+      }
+    } else if (code == ';') {
+      if (parameter_count_ < kMostParameters) {
+        parameters_[static_cast<std::size_t>(parameter_count_++)] = 0;
+      } else if (parameter_count_ == kMostParameters) {
+        ++parameter_count_;
+      }
+    } else if (code >= 0x40 && code <= 0x7E) {
+      state_ = State::kText;
+      Sequence(code);
+      break;
+    } else if (code < 0x20 || code > 0x7E) {
+      // Not part of any sequence: the sequence is dropped and the byte taken as text.
+      state_ = State::kText;
+      Text(code);
+      break;
+    }
+    // Other bytes from 0x20 to 0x3F (private markers, intermediates) are read and ignored.
+  }
+  return p;
 }
 
 void AnsiTerminal::Text(std::uint8_t code) {
@@ -75,8 +104,9 @@ void AnsiTerminal::Text(std::uint8_t code) {
       if (column_ > 0) column_ = std::min(column_, kColumns) - 1;
       return;
     case kTab:
-      do Glyph(' ');
-      while (column_ % 8 != 0 && column_ < kColumns);
+      // Spaces up to the next multiple of eight, on a new row when this one is full.
+      if (column_ == kColumns) EndRow();
+      Glyphs(std::string_view("        ", 8 - static_cast<std::size_t>(column_ % 8)));
       return;
     case kLineFeed: {
       const int column = std::min(column_, kColumns - 1);
@@ -103,13 +133,35 @@ void AnsiTerminal::Glyph(std::uint8_t code) {
 std::size_t AnsiTerminal::Glyphs(std::string_view run, bool any_code) {
   if (column_ == kColumns) EndRow();
   // Columns passed over by a line feed's staircase are blank.
-  for (; length_ < column_; ++length_) cells_[static_cast<std::size_t>(length_)] = AnsiCell{};
-  const auto foreground = static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0));
+  for (; length_ < column_; ++length_) {
+    codes_[static_cast<std::size_t>(length_)] = ' ';
+    colours_[static_cast<std::size_t>(length_)] = PackedColours(7, 0);
+  }
   const std::size_t room = std::min(run.size(), static_cast<std::size_t>(kColumns - column_));
-  AnsiCell* cell = &cells_[static_cast<std::size_t>(column_)];
   std::size_t n = 0;
-  for (; n < room && (any_code || static_cast<std::uint8_t>(run[n]) >= ' '); ++n) {
-    *cell++ = AnsiCell{static_cast<std::uint8_t>(run[n]), foreground, background_};
+  if (any_code) {
+    n = room;
+  } else {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(run.data());
+    while (n + 8 <= room && !HasByteBelow(LoadWord(bytes + n), ' ')) n += 8;
+    while (n < room && bytes[n] >= ' ') ++n;
+  }
+  const auto at = static_cast<std::size_t>(column_);
+  if (at + n >= static_cast<std::size_t>(length_)) {
+    // The run ends the row: whole moves, which the room after the row's last cell takes, where
+    // the run has the bytes.
+    if (n <= 16 && run.size() >= 16) {
+      std::memcpy(codes_.data() + at, run.data(), 16);
+    } else {
+      std::memcpy(codes_.data() + at, run.data(), n);
+    }
+    for (std::size_t done = 0; done < n; done += pens_.size()) {
+      std::memcpy(colours_.data() + at + done, pens_.data(), sizeof pens_);
+    }
+  } else {
+    // Over a part of the row (after a return or a backspace): the cells after it stay.
+    std::memcpy(codes_.data() + at, run.data(), n);
+    std::fill_n(colours_.data() + at, n, pens_[0]);
   }
   column_ += static_cast<int>(n);
   length_ = std::max(length_, column_);
@@ -117,7 +169,7 @@ std::size_t AnsiTerminal::Glyphs(std::string_view run, bool any_code) {
 }
 
 void AnsiTerminal::EndRow() {
-  sink_.Row(std::span<const AnsiCell>(cells_.data(), static_cast<std::size_t>(length_)));
+  sink_.Row(AnsiRow{codes_.data(), colours_.data(), static_cast<std::size_t>(length_)});
   length_ = 0;
   column_ = 0;
 }
@@ -151,6 +203,7 @@ void AnsiTerminal::Colours() {
       background_ = kAnsiOfPcColour[static_cast<std::size_t>(p - 40)];
     }
   }
+  pens_.fill(PackedColours(static_cast<std::uint8_t>(foreground_ + (bold_ ? 8 : 0)), background_));
 }
 
 }  // namespace dyelist

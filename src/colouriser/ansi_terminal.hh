@@ -20,9 +20,10 @@
 // so a line of exactly 80 characters followed by CR LF takes one row, not two.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
+#include <vector>
 
 namespace dyelist {
 
@@ -34,12 +35,39 @@ struct AnsiCell {
   friend bool operator==(const AnsiCell&, const AnsiCell&) = default;
 };
 
+// A cell's colours in one number: foreground + 256 * background.
+constexpr std::uint16_t PackedColours(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<std::uint16_t>(foreground | background << 8);
+}
+
+// A row of cells, kept as the bytes of the row and the colours of each: the web page copies the
+// bytes of a run of cells in one colour as they are, several at a time.
+struct AnsiRow {
+  // Bytes after the row's codes and colours that may be read (they hold anything), so that a
+  // reader may take them in whole chunks.
+  static constexpr std::size_t kReadableAfter = 16;
+
+  const std::uint8_t* codes;
+  const std::uint16_t* colours;  // as PackedColours
+  std::size_t size;
+
+  AnsiCell operator[](std::size_t i) const {
+    return {codes[i], static_cast<std::uint8_t>(colours[i] & 0xFF),
+            static_cast<std::uint8_t>(colours[i] >> 8)};
+  }
+  std::vector<AnsiCell> Cells() const {
+    std::vector<AnsiCell> cells;
+    for (std::size_t i = 0; i < size; ++i) cells.push_back((*this)[i]);
+    return cells;
+  }
+};
+
 class AnsiRowSink {
  public:
   virtual ~AnsiRowSink() = default;
   // A row the cursor has left: its cells up to the last one written, none for a blank row.
   // Columns passed over without being written are blanks, light grey on black.
-  virtual void Row(std::span<const AnsiCell> cells) = 0;
+  virtual void Row(const AnsiRow& row) = 0;
 };
 
 class AnsiTerminal {
@@ -61,6 +89,10 @@ class AnsiTerminal {
   enum class State { kText, kEscape, kSequence };
   static constexpr int kMostParameters = 16;
 
+  // Take the bytes from `p` on in the state they are for, up to one that changes the state or
+  // to `end`; return where they stopped.
+  const char* TextBytes(const char* p, const char* end);
+  const char* SequenceBytes(const char* p, const char* end);
   void Text(std::uint8_t code);
   void Glyph(std::uint8_t code);
   // Writes the glyphs at the start of `run` (the printable ones, unless `any_code`) as far as
@@ -71,12 +103,18 @@ class AnsiTerminal {
   void Colours();
 
   AnsiRowSink& sink_;
-  std::array<AnsiCell, kColumns> cells_{};
+  // The row's cells: the byte of each, and its colours, with room after them for whole moves.
+  std::array<std::uint8_t, kColumns + AnsiRow::kReadableAfter> codes_{};
+  std::array<std::uint16_t, kColumns + AnsiRow::kReadableAfter> colours_{};
   int length_ = 0;               // cells of the row written or passed over
   int column_ = 0;               // 0-79; 80 after a glyph in the last column
   std::uint8_t foreground_ = 7;  // 0-7
   std::uint8_t background_ = 0;
   bool bold_ = false;
+  // The colours a glyph is written in, bold applied, as many times as one move writes them.
+  std::array<std::uint16_t, 8> pens_ = {
+      PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0),
+      PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0)};
   State state_ = State::kText;
   std::array<int, kMostParameters> parameters_{};
   int parameter_count_ = 0;

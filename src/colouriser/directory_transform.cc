@@ -410,6 +410,10 @@ TransformResult TransformDirectory(InputFile& source, TextChannel& colour_file,
   if (disk_source != nullptr && output_file != nullptr) {
     return Transform(*disk_source, *output_file, codes, progress_step).Run(listing_count);
   }
+  // The UTF-8 colour file and the page read a disk file the same way.
+  if (disk_source != nullptr) {
+    return Transform(*disk_source, colour_file, codes, progress_step).Run(listing_count);
+  }
   return Transform(source, colour_file, codes, progress_step).Run(listing_count);
 }
 

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "colouriser/directory_transform.hh"
+#include "console/byte_scan.hh"
 #include "console/cp437.hh"
 #include "console/glyphs.hh"
+#include "console/output_file.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dyelist {
 namespace {
@@ -19,12 +27,14 @@ namespace {
 constexpr std::size_t kRowsSearchedForTitle = 25;
 
 // What each code page 437 byte is in the page: its glyph as UTF-8, the three characters that
-// mean something to HTML escaped, and whether it shows nothing on black.
+// mean something to HTML escaped, and whether it shows nothing on black. Eight bytes, moved
+// whole: the glyph's bytes and whatever follows them, which the next text overwrites.
 struct GlyphHtml {
-  std::array<char, 7> bytes;
+  std::array<char, 6> bytes;
   std::uint8_t size;
   bool blank;
 };
+static_assert(sizeof(GlyphHtml) == 8);
 
 bool IsBlank(std::uint8_t code) {
   return Cp437ToUnicode(code) == U' ' || code == glyph::kBlank;
@@ -56,36 +66,109 @@ const std::array<GlyphHtml, 256>& GlyphHtmlTable() {
   return kTable;
 }
 
-// The start tag of a run in each foreground 0-15 on each background 0-7.
-const std::array<std::string, 128>& RunStartTags() {
-  static const std::array<std::string, 128> kTags = [] {
-    std::array<std::string, 128> tags;
+// The start tag of a run, moved whole like a glyph.
+struct RunTag {
+  std::array<char, 23> bytes;
+  std::uint8_t size;
+};
+
+// The start tag of a run in each foreground 0-15 on each background 0-7, by foreground +
+// 16 * background.
+const std::array<RunTag, 128>& RunStartTags() {
+  static const std::array<RunTag, 128> kTags = [] {
+    std::array<RunTag, 128> tags{};
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::size_t foreground = i % 16;
       const std::size_t background = i / 16;
-      tags[i] = "<span class=\"c" + std::to_string(foreground) +
-                (background != 0 ? " b" + std::to_string(background) : "") + "\">";
+      const std::string tag = "<span class=\"c" + std::to_string(foreground) +
+                              (background != 0 ? " b" + std::to_string(background) : "") + "\">";
+      std::copy(tag.begin(), tag.end(), tags[i].bytes.begin());
+      tags[i].size = static_cast<std::uint8_t>(tag.size());
     }
     return tags;
   }();
   return kTags;
 }
 
+constexpr std::string_view kRunEnd = "</span>";
+// What a cell can add to a row at most: the end of the open run, the start of its own, its glyph.
+constexpr std::size_t kMostPerCell = kRunEnd.size() + sizeof("<span class=\"c15 b7\">") - 1 + 5;
+// How far past the end of its text a row may be written by the whole moves.
+constexpr std::size_t kMoveSlack = std::max<std::size_t>(sizeof(RunTag), 16);
+// The room a row's markup takes at most: its cells, the line end, the slack.
+constexpr std::size_t MostForRow(std::size_t cells) {
+  return cells * kMostPerCell + 1 + kMoveSlack;
+}
+// The page's rows are built straight into the output file's block, the longest too.
+static_assert(MostForRow(AnsiTerminal::kColumns) + 2 <= OutputFile::kLineRoom + 1);
+
 // The row's text, escaped for the page, when the row is the title line.
-std::optional<std::string> TitleOf(std::span<const AnsiCell> cells) {
-  std::string codes;
-  for (const AnsiCell& cell : cells) codes.push_back(static_cast<char>(cell.code));
+std::optional<std::string> TitleOf(const AnsiRow& row) {
+  const std::string_view codes(reinterpret_cast<const char*>(row.codes), row.size);
   if (!HoldsTitleKey(codes)) return std::nullopt;
   std::size_t first = 0;
-  std::size_t end = cells.size();
-  while (IsBlank(cells[first].code)) ++first;  // the key stops it
-  while (IsBlank(cells[end - 1].code)) --end;
+  std::size_t end = row.size;
+  while (IsBlank(row.codes[first])) ++first;  // the key stops it
+  while (IsBlank(row.codes[end - 1])) --end;
   std::string title;
   for (std::size_t i = first; i < end; ++i) {
-    const GlyphHtml& glyph = GlyphHtmlTable()[cells[i].code];
+    const GlyphHtml& glyph = GlyphHtmlTable()[row.codes[i]];
     title.append(glyph.bytes.data(), glyph.size);
   }
   return title;
+}
+
+// Which of the 16 bytes at `codes` stand for themselves in the page, a bit each: printable ASCII
+// other than & < >.
+inline unsigned PlainBytes(const std::uint8_t* codes) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+  // Signed, the bytes from 128 up are below 0: one range test takes them with the control codes.
+  const __m128i printable =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+  const __m128i ampersand = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
+  // '<' and '>' differ in one bit only: one test finds both.
+  const __m128i angle =
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(~2))), _mm_set1_epi8('<'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(ampersand, angle), printable)));
+#else
+  unsigned plain = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    const std::uint8_t c = codes[k];
+    plain |= (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' ? 1u : 0u) << k;
+  }
+  return plain;
+#endif
+}
+
+// Writes the glyphs of `codes[0, count)` at `out`, which has room for 16 bytes more; returns the
+// end. `codes` has 16 bytes after them that may be read. Bytes that stand for themselves are
+// moved 16 at a time, as they are; the rest are taken from the table.
+__attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes, std::size_t count,
+                                                      char* out,
+                                                      const std::array<GlyphHtml, 256>& glyphs) {
+  std::size_t i = 0;
+  while (i < count) {
+    const std::size_t left = count - i;
+    const unsigned wanted = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+    const unsigned plain = PlainBytes(codes + i) & wanted;
+    std::memcpy(out, codes + i, 16);
+    if (plain == wanted) {
+      const std::size_t n = left >= 16 ? 16 : left;
+      out += n;
+      i += n;
+      continue;
+    }
+    // The plain bytes up to the first that is not, and that one from the table.
+    const auto n = static_cast<std::size_t>(std::countr_zero(~plain & wanted));
+    out += n;
+    i += n;
+    const GlyphHtml& glyph = glyphs[codes[i++]];
+    std::memcpy(out, &glyph, sizeof glyph);
+    out += glyph.size;
+  }
+  return out;
 }
 
 std::string Hex(const Rgb& colour) {
@@ -119,7 +202,8 @@ std::string Style() {
 
 }  // namespace
 
-HtmlPageChannel::HtmlPageChannel(TextChannel& page) : page_(page) {}
+HtmlPageChannel::HtmlPageChannel(TextChannel& page)
+    : page_(page), html_(MostForRow(AnsiTerminal::kColumns), '\0') {}
 
 void HtmlPageChannel::Write(std::string_view text) {
   if (!finished_) terminal_.Feed(text);
@@ -129,41 +213,77 @@ void HtmlPageChannel::LineEnd() {
   Write("\r\n");
 }
 
-void HtmlPageChannel::OpenRun(const AnsiCell& cell) {
-  html_ +=
-      RunStartTags()[static_cast<std::size_t>(cell.background & 7) * 16 + (cell.foreground & 15u)];
-  open_foreground_ = cell.foreground;
-  open_background_ = cell.background;
+char* HtmlPageChannel::CloseRun(char* out) {
+  if (open_run_ < 0) return out;
+  std::memcpy(out, kRunEnd.data(), kRunEnd.size());
+  open_run_ = -1;
+  return out + kRunEnd.size();
 }
 
-void HtmlPageChannel::CloseRun() {
-  if (open_foreground_ < 0) return;
-  html_ += "</span>";
-  open_foreground_ = -1;
-  open_background_ = 0;
-}
-
-void HtmlPageChannel::Row(std::span<const AnsiCell> cells) {
-  html_.clear();
-  for (const AnsiCell& cell : cells) {
-    const GlyphHtml& glyph = GlyphHtmlTable()[cell.code];
-    if (!glyph.blank || cell.background != 0) {
-      if (cell.foreground != open_foreground_ || cell.background != open_background_) {
-        CloseRun();
-        OpenRun(cell);
-      }
-    } else if (open_background_ != 0) {
-      CloseRun();  // a blank on black shows no colour, but the open run's background
+char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
+  const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
+  const std::array<RunTag, 128>& tags = RunStartTags();
+  const auto end_run = [&out] {
+    std::memcpy(out, kRunEnd.data(), kRunEnd.size());
+    out += kRunEnd.size();
+  };
+  int open = open_run_;
+  // A stretch of cells in one colour at a time: a run starts at its first cell that shows its
+  // colour (a glyph, or any cell on a background), and a blank on black ends a run on one.
+  for (std::size_t i = 0; i < row.size;) {
+    const std::uint16_t colours = row.colours[i];
+    std::size_t end = i + 1;
+    // Four cells at a time while they last.
+    const std::uint64_t four = colours * 0x0001000100010001ULL;
+    for (std::uint64_t next; end + 4 <= row.size; end += 4) {
+      std::memcpy(&next, row.colours + end, sizeof next);
+      if (next != four) break;
     }
-    html_.append(glyph.bytes.data(), glyph.size);
+    while (end < row.size && row.colours[end] == colours) ++end;
+    if (colours != open) {
+      std::size_t shows = i;  // the first cell that shows the stretch's colour
+      if (colours < kOnBlack) {
+        while (shows < end && glyphs[row.codes[shows]].blank) ++shows;
+        if (shows != i && open >= kOnBlack) {
+          end_run();
+          open = -1;
+        }
+        out = PutGlyphs(row.codes + i, shows - i, out, glyphs);
+      }
+      if (shows != end) {
+        if (open >= 0) end_run();
+        const RunTag& tag = tags[(colours >> 8 & 7u) * 16 + (colours & 15u)];
+        std::memcpy(out, tag.bytes.data(), sizeof tag);
+        out += tag.size;
+        open = colours;
+        out = PutGlyphs(row.codes + shows, end - shows, out, glyphs);
+      }
+    } else {
+      out = PutGlyphs(row.codes + i, end - i, out, glyphs);
+    }
+    i = end;
   }
-  html_ += '\n';
+  *out++ = '\n';
+  open_run_ = open;
+  return out;
+}
+
+void HtmlPageChannel::Row(const AnsiRow& row) {
+  const std::size_t most = MostForRow(row.size);
   if (started_) {
-    page_.Put(html_);
+    if (char* const room = page_.LineRoom(most); room != nullptr) [[likely]] {
+      page_.PutTextInRoom(static_cast<std::size_t>(BuildRow(row, room) - room));
+      return;
+    }
+  }
+  const std::string_view built(
+      html_.data(), static_cast<std::size_t>(BuildRow(row, html_.data()) - html_.data()));
+  if (started_) {
+    page_.Put(built);
     return;
   }
-  early_.push_back(html_);
-  if (const std::optional<std::string> title = TitleOf(cells)) {
+  early_.emplace_back(built);
+  if (const std::optional<std::string> title = TitleOf(row)) {
     StartPage(*title);
   } else if (early_.size() == kRowsSearchedForTitle) {
     StartPage(kFallbackTitle);
@@ -198,10 +318,8 @@ void HtmlPageChannel::Finish() {
   terminal_.Finish();
   if (!started_) StartPage(kFallbackTitle);
   finished_ = true;
-  html_.clear();
-  CloseRun();
-  html_ += "</pre>\n</body>\n</html>\n";
-  page_.Put(html_);
+  std::string end(html_.data(), static_cast<std::size_t>(CloseRun(html_.data()) - html_.data()));
+  page_.Put(end + "</pre>\n</body>\n</html>\n");
 }
 
 }  // namespace dyelist

@@ -37,20 +37,23 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   void LineEnd() override;
 
  private:
-  void Row(std::span<const AnsiCell> cells) override;
-  void OpenRun(const AnsiCell& cell);
-  void CloseRun();
+  void Row(const AnsiRow& row) override;
+  // Builds the markup of a row at `out`, which has room for it at its longest; returns its end.
+  char* BuildRow(const AnsiRow& row, char* out);
+  // Ends the open run, if any, at `out`; returns the end.
+  char* CloseRun(char* out);
   // Writes the head with `title` (UTF-8, escaped for the page) and the rows held back for it.
   void StartPage(std::string_view title);
 
   TextChannel& page_;
   AnsiTerminal terminal_{*this};
-  std::string html_;                // the row being made, reused
+  std::string html_;  // a row made where the page offers no room, with room for the longest
   std::vector<std::string> early_;  // rows held back until the title is known
   bool started_ = false;
   bool finished_ = false;
-  int open_foreground_ = -1;  // the colours of the open run; -1: no run open
-  int open_background_ = 0;
+  // The colours of the open run, foreground + 256 * background; -1: no run open.
+  static constexpr int kOnBlack = 256;  // from here on, the run has a background
+  int open_run_ = -1;
 };
 
 }  // namespace dyelist

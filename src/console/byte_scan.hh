@@ -33,6 +33,29 @@ inline std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
+// How many of the `count` bytes at `bytes` are below 32 (control codes).
+inline std::size_t CountControlBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t below = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: each byte of `tally` counts its lane's control bytes, up to 255 of them.
+  while (count - i >= 16) {
+    __m128i tally = _mm_setzero_si128();
+    for (int round = 0; round < 255 && count - i >= 16; ++round, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i control = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(' ')),
+                                            _mm_cmpgt_epi8(v, _mm_set1_epi8(-1)));
+      tally = _mm_sub_epi8(tally, control);
+    }
+    const __m128i sums = _mm_sad_epu8(tally, _mm_setzero_si128());
+    below += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i < count; ++i) below += bytes[i] < ' ' ? 1 : 0;
+  return below;
+}
+
 // Moves the `count` bytes at `from` down to `to`, fast_path::kMoveStep bytes at a time: a short,
 // varying length costs the library's move more. The moves may read up to kMoveStep - 1 bytes
 // past the bytes and write as far past their new place, which must end before `from`, counted

@@ -21,9 +21,10 @@ inline constexpr std::size_t kMoveStep = 64;
 inline constexpr std::size_t kCarryRoom = 512;
 inline constexpr std::size_t kReadableAfterLine = 64;
 
-// The output: room after its block for the rest of a line built in place, and after that the
-// bytes that moving the rest down after a block may read.
-inline constexpr std::size_t kLineRoom = 512;
+// The output: room after its block for the rest of a line built in place (a row of the web
+// page at its longest, every one of its 80 cells in a colour run of its own, fits), and after
+// that the bytes that moving the rest down after a block may read.
+inline constexpr std::size_t kLineRoom = 3072;
 inline constexpr std::size_t kOutputMoveSlack = 64;
 
 // The transformation: pieces of the line move kLineStep bytes at a time, colour codes and fixed

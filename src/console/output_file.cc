@@ -47,6 +47,14 @@ void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
   if (interrupted_by_stop_) stop().ThrowIfRequested();
 }
 
+void OutputFile::PutTextThatFillsTheBlock(std::size_t size) {
+  stop().ThrowIfRequested();  // before the text, as for a line
+  fill_ += size;
+  CountPending();  // the bytes leave the buffer with the blocks
+  while (fill_ >= kBlockSize) WriteFullBlock();
+  counted_ = fill_;
+}
+
 void OutputFile::LineEnd() {
   Write("\r\n");
   column_ = 1;
@@ -64,15 +72,8 @@ void OutputFile::CountPending() const {
     column_ = 1;
     p = static_cast<const std::uint8_t*>(last_cr) + 1;
   }
-  long counted = 0;
-  for (; end - p >= 8; p += 8) {
-    if (!HasByteBelow(LoadWord(p), ' ')) {
-      counted += 8;
-    } else {
-      for (int i = 0; i < 8; ++i) counted += p[i] >= ' ' ? 1 : 0;
-    }
-  }
-  for (; p < end; ++p) counted += *p >= ' ' ? 1 : 0;
+  const auto size = static_cast<std::size_t>(end - p);
+  const auto counted = static_cast<long>(size - CountControlBytes(p, size));
   column_ = static_cast<int>(std::min<long>(column_ + counted, INT_MAX));
 }
 

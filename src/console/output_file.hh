@@ -16,7 +16,7 @@ class OutputFile final : public TextChannel, public OpenFile {
  public:
   static constexpr std::size_t kBlockSize = fast_path::kBlockSize;
   // The room after the block for the rest of a line built in place: any line shorter than this
-  // is built whole before the block goes out.
+  // is built whole before the block goes out. A row of the web page at its longest fits.
   static constexpr std::size_t kLineRoom = fast_path::kLineRoom;
 
   OutputFile(FileSystem& fs, FileHandle handle, const FileIdentity& identity, int statement,
@@ -41,6 +41,14 @@ class OutputFile final : public TextChannel, public OpenFile {
     fill_ = end + 2;
     column_ = 1;
     counted_ = end + 2;
+  }
+  void PutTextInRoom(std::size_t size) override {
+    const std::size_t end = fill_ + size;
+    if (end >= kBlockSize) {
+      PutTextThatFillsTheBlock(size);
+      return;
+    }
+    fill_ = end;  // counted when the column is asked for or the block goes out
   }
 
   std::optional<DeviceError> Finish() override;
@@ -69,6 +77,7 @@ class OutputFile final : public TextChannel, public OpenFile {
   void WriteFullBlock();
   void WriteAcrossBlocks(std::string_view text);
   void PutLineThatFillsTheBlock(std::size_t size);
+  void PutTextThatFillsTheBlock(std::size_t size);
   // Brings the running column up to date with the bytes of the block not counted yet. Counting
   // waits until someone asks or the block goes out: most texts end in a line end, which makes
   // the count needless.

@@ -38,16 +38,20 @@ class TextChannel {
   // The line width, or 0 for a channel that has none.
   virtual int LineWidth() const = 0;
 
-  // For a line built in place: room for `size` bytes in the channel's own buffer, or nullptr
-  // when the channel has none to offer (then the caller builds the line elsewhere and uses
-  // PutLine). Only a channel without a line width offers room, since the room check comes before
-  // the text.
+  // For a line built in place: room for `size` bytes and a line end in the channel's own buffer,
+  // or nullptr when the channel has none to offer (then the caller builds the line elsewhere and
+  // uses PutLine). Only a channel without a line width offers room, since the room check comes
+  // before the text. Until something is written, every offer is of the same place, so a caller
+  // may ask again for more room for what it has built there.
   virtual char* LineRoom(std::size_t /*size*/) { return nullptr; }
 
   // Writes the first `size` bytes built at the room last offered, and a line end, as PutLine
   // would: a block the line fills goes out, and a stop request is acted on before the line,
   // never inside it.
   virtual void PutLineInRoom(std::size_t /*size*/) {}
+
+  // The same without the line end, as Put would write it.
+  virtual void PutTextInRoom(std::size_t /*size*/) {}
 
  protected:
   // Writes the bytes of `text` as they are, without the room check.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ TEST(AnsiTerminal, ShowsTextAndColoursAsAPcDoes) {
        {{k80, std::string(80, '7')}, {"yz", "77"}}},
       {"a bare line feed keeps the column", "AB\nC\r\n", {{"AB", "77"}, {"  C", "777"}}},
       {"a return goes back over the row", "ABC\rX\r\n", {{"XBC", "777"}}},
+      {"a glyph in another colour over the row leaves the rest",
+       "ABCDEFGHIJKL\r\x1b[31mx\r\n",
+       {{"xBCDEFGHIJKL", "477777777777"}}},
+      {"a glyph over the row leaves the rest, with more bytes to come",
+       "ABCDEFGHIJKLMNOPQRST\rx\r\n0123456789abcdef",
+       {{"xBCDEFGHIJKLMNOPQRST", std::string(20, '7')},
+        {"0123456789abcdef", std::string(16, '7')}}},
+      {"backspaces and a glyph in another colour",
+       "ABCDEFGHIJ\b\b\b\x1b[32mx\r\n",
+       {{"ABCDEFGxIJ", "7777777277"}}},
       {"backspace moves back, never past column 1", "\bAB\bX\b\b\bY", {{"YX", "77"}}},
       {"the bell shows nothing", "A\aB", {{"AB", "77"}}},
       {"other control codes show their glyphs",
@@ -95,6 +106,38 @@ TEST(AnsiTerminal, ShowsTextAndColoursAsAPcDoes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(c.bytes), c.rows) << c.name;
+  }
+}
+
+// Runs of glyphs are written in whole moves where the bytes allow: fed in one piece, a stream
+// shows what it shows fed a byte at a time, where every run is one glyph.
+TEST(AnsiTerminal, WholeStreamsShowWhatTheirBytesOneByOneShow) {
+  std::mt19937 random(24);
+  const std::vector<std::string> pieces = {"\x1b[0m",
+                                           "\x1b[1m",
+                                           "\x1b[32m",
+                                           "\x1b[45m",
+                                           "\x1b[2J",
+                                           "\r\n",
+                                           "\n",
+                                           "\r",
+                                           "\t",
+                                           "\b",
+                                           "\b\b\b",
+                                           " ",
+                                           "\xFF",
+                                           "\x1b",
+                                           "\x1b[",
+                                           "x",
+                                           "0123456789abcdefghijklmnopqrstuv"};
+  for (int stream = 0; stream < 300; ++stream) {
+    std::string bytes;
+    for (int n = 0; n < 200; ++n) bytes += pieces[random() % pieces.size()];
+    testing::RowCollector collector;
+    AnsiTerminal terminal(collector);
+    for (const char c : bytes) terminal.Feed(std::string_view(&c, 1));
+    terminal.Finish();
+    ASSERT_EQ(ShownByTerminal(bytes), collector.rows) << "stream " << stream;
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "console/cp437.hh"
+#include "console/utf8.hh"
 #include "memory_files.hh"
 #include "mirrored_directories.hh"
 #include "page_reader.hh"
@@ -167,6 +170,96 @@ TEST(HtmlPage, ShowsWhatTheAnsiColourFileShows) {
     ASSERT_EQ(read.error, "") << directory.name;
     EXPECT_EQ(Seen(read.rows), Seen(ShownByTerminal(ansi.bytes))) << directory.name;
     EXPECT_GE(read.rows.size(), ansi.Lines().size()) << directory.name;
+  }
+}
+
+// The rows' markup made by the plain rules, one cell at a time: a cell that shows its colour (a
+// glyph, or any cell on a background) in another colour than the open run's ends that run and
+// starts its own; a blank on black ends a run on a background.
+std::string PlainRowsMarkup(const testing::Rows& rows) {
+  std::string html = "\n";
+  int open_foreground = -1;
+  int open_background = 0;
+  const auto end_run = [&] {
+    if (open_foreground < 0) return;
+    html += "</span>";
+    open_foreground = -1;
+    open_background = 0;
+  };
+  for (const testing::Row& row : rows) {
+    for (const AnsiCell& cell : row) {
+      const char32_t glyph = Cp437ToUnicode(cell.code);
+      if ((glyph != U' ' && cell.code != 255) || cell.background != 0) {
+        if (cell.foreground != open_foreground || cell.background != open_background) {
+          end_run();
+          html += "<span class=\"c" + std::to_string(cell.foreground) +
+                  (cell.background != 0 ? " b" + std::to_string(cell.background) : "") + "\">";
+          open_foreground = cell.foreground;
+          open_background = cell.background;
+        }
+      } else if (open_background != 0) {
+        end_run();
+      }
+      if (glyph == U'&') {
+        html += "&amp;";
+      } else if (glyph == U'<') {
+        html += "&lt;";
+      } else if (glyph == U'>') {
+        html += "&gt;";
+      } else {
+        AppendUtf8(html, glyph);
+      }
+    }
+    html += '\n';
+  }
+  end_run();
+  return html;
+}
+
+// The rows are built several cells at a time; byte for byte, they are what the plain rules make
+// of the same cells: colour files and streams of every byte a terminal or a page takes apart.
+TEST(HtmlPage, RowsAreThoseOfThePlainRules) {
+  std::vector<std::string> streams;
+  for (const auto& directory : testing::MirroredDirectories()) {
+    MemoryChannel ansi;
+    testing::Convert(directory.lines, OutputMode::kAnsi, ansi);
+    streams.push_back(ansi.bytes);
+  }
+  std::mt19937 random(24);
+  const std::vector<std::string> pieces = {"\x1b[0m",
+                                           "\x1b[1m",
+                                           "\x1b[33m",
+                                           "\x1b[44m",
+                                           "\x1b[1;37;41m",
+                                           "\x1b[2J",
+                                           "\r\n",
+                                           "\n",
+                                           "\r",
+                                           "\t",
+                                           "\b",
+                                           " ",
+                                           "  ",
+                                           "\xFF",
+                                           "\x00",
+                                           "&",
+                                           "<",
+                                           ">",
+                                           "\x7F",
+                                           "\xC4",
+                                           "\x01",
+                                           "abcdefghijklmnop",
+                                           "ABCDEFGH",
+                                           "\x1b[",
+                                           "\x1b"};
+  for (int stream = 0; stream < 200; ++stream) {
+    std::string bytes;
+    for (int n = 0; n < 400; ++n) bytes += pieces[random() % pieces.size()];
+    streams.push_back(bytes);
+  }
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    // The title line first, so that every row is written as it is made.
+    const std::string ansi = "\r\n                 Panterrestria\r\n" + streams[i];
+    ASSERT_EQ(PreOf(PageOf(ansi)), PlainRowsMarkup(ShownByTerminal(ansi))) << "stream " << i;
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +18,7 @@ using Rows = std::vector<Row>;
 
 class RowCollector : public AnsiRowSink {
  public:
-  void Row(std::span<const AnsiCell> cells) override {
-    rows.emplace_back(cells.begin(), cells.end());
-  }
+  void Row(const AnsiRow& row) override { rows.push_back(row.Cells()); }
   Rows rows;
 };
 

@@ -1,7 +1,8 @@
 // A conversion from a disk file to a disk file reads each line where it lies in the source's
-// block and builds each output line straight into the colour file's block. It must write exactly
-// what the plain path writes: the lines split one byte at a time by the reading rules, and every
-// output line handed to a plain channel.
+// block and builds each output line straight into the colour file's block; the UTF-8 colour file
+// is re-encoded there, and the page's rows are built there. Each must write exactly what the
+// plain path writes: the lines split one byte at a time by the reading rules, and every output
+// line handed to a plain channel.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "colouriser/directory_transform.hh"
+#include "colouriser/html_page.hh"
+#include "colouriser/utf8_channel.hh"
 #include "console/files.hh"
-#include "support/directory_generator.hh"
 #include "memory_files.hh"
 #include "sample_directory.hh"
+#include "support/directory_generator.hh"
 #include "support/fake_files.hh"
 #include "support/plain_lines.hh"
 
@@ -38,14 +41,34 @@ struct Outcome {
   }
 };
 
-Outcome ThroughFiles(const std::string& source, const ColourCodes& codes) {
+// What is written: the colour file, the same in UTF-8, or the web page.
+enum class Form { kColourFile, kUtf8, kPage };
+
+TransformResult Convert(Form form, InputFile& in, TextChannel& out, const ColourCodes& codes,
+                        Outcome& run) {
+  const auto step = [&run] { ++run.steps; };
+  if (form == Form::kUtf8) {
+    Utf8Channel utf8(out);
+    return TransformDirectory(in, utf8, codes, run.listings, step);
+  }
+  if (form == Form::kPage) {
+    HtmlPageChannel page(out);
+    const TransformResult result = TransformDirectory(in, page, codes, run.listings, step);
+    page.Finish();
+    return result;
+  }
+  return TransformDirectory(in, out, codes, run.listings, step);
+}
+
+Outcome ThroughFiles(const std::string& source, const ColourCodes& codes,
+                     Form form = Form::kColourFile) {
   testing::FileTableRig rig;
   rig.dir.Write("WC.ASC", source);
   Outcome run;
   try {
     InputFile& in = rig.table.OpenForInput("WC.ASC", 1);
     TextChannel& out = rig.table.OpenForOutput("OUT.ANS", 2);
-    run.result = TransformDirectory(in, out, codes, run.listings, [&] { ++run.steps; });
+    run.result = Convert(form, in, out, codes, run);
   } catch (const DeviceError& error) {
     run.error = error.Message();
   }
@@ -55,12 +78,13 @@ Outcome ThroughFiles(const std::string& source, const ColourCodes& codes) {
   return run;
 }
 
-Outcome ThroughPlainPath(const std::string& source, const ColourCodes& codes) {
+Outcome ThroughPlainPath(const std::string& source, const ColourCodes& codes,
+                         Form form = Form::kColourFile) {
   MemorySource in(testing::PlainLines(source));
   MemoryChannel out;
   Outcome run;
   try {
-    run.result = TransformDirectory(in, out, codes, run.listings, [&] { ++run.steps; });
+    run.result = Convert(form, in, out, codes, run);
   } catch (const DeviceError& error) {
     run.error = error.Message();
   }
@@ -89,16 +113,30 @@ std::vector<std::pair<const char*, ColourCodes>> CodeSets() {
 }
 
 // A generated directory with odd lines put in now and then: longer than a block or two, holding
-// NUL or LF, ending in a CR alone; sometimes the source stops short.
+// NUL or LF, ending in a CR alone, bytes from 128 up (as many as a line's re-encoding may need
+// more room than a block has), bytes a terminal or a page takes apart; sometimes the source
+// stops short.
 std::string OddGeneratedDirectory(unsigned seed) {
   std::mt19937 random(seed);  // 32-bit draws
   std::string bytes;
+  // A line of `size` bytes drawn from `alphabet`.
+  const auto drawn = [&random](std::size_t size, std::string_view alphabet) {
+    std::string line;
+    for (std::size_t i = 0; i < size; ++i) line += alphabet[random() % alphabet.size()];
+    return line;
+  };
   testing::GenerateDirectory(
       2000 + random() % 20000,
       [&](const std::string& line) {
         const auto odd = random() % 40;
         if (odd == 0) {
           bytes += std::string(500 + random() % 2500, static_cast<char>('a' + random() % 26));
+        } else if (odd == 4) {
+          bytes += drawn(1 + random() % (random() % 2 == 0 ? 200 : 3000),
+                         "\x80\xC4\xDB\xFF"
+                         "ab");
+        } else if (odd == 5) {
+          bytes += drawn(random() % 300, "\x1b[1;37m\x1b[44m\x1b[2J\t\b\a&<>\x7f\xff\x01 abcdefgh");
         } else if (odd == 1) {
           bytes += line.substr(0, line.size() / 2) + '\0' + line.substr(line.size() / 2);
         } else if (odd == 2) {
@@ -128,6 +166,28 @@ TEST(TransformPaths, DiskToDiskWritesWhatThePlainPathWrites) {
         ASSERT_EQ(files.write_sizes[i], 512U) << name << ", seed " << seed << ", write " << i;
       }
       EXPECT_EQ(files.write_sizes.back(), (files.bytes.size() - 1) % 512 + 1);
+    }
+  }
+}
+
+TEST(TransformPaths, Utf8FileAndPageInTheBlockWriteWhatThePlainPathWrites) {
+  for (unsigned seed = 101; seed <= 120; ++seed) {
+    const std::string source = OddGeneratedDirectory(seed);
+    for (const auto& [name, codes] : CodeSets()) {
+      for (const Form form : {Form::kUtf8, Form::kPage}) {
+        const char* form_name = form == Form::kUtf8 ? "UTF-8" : "page";
+        const Outcome files = ThroughFiles(source, codes, form);
+        const Outcome plain = ThroughPlainPath(source, codes, form);
+        ASSERT_EQ(files, plain) << form_name << ", " << name << ", seed " << seed << ": "
+                                << files.error << " / " << plain.error << ", " << files.bytes.size()
+                                << " / " << plain.bytes.size() << " bytes";
+        ASSERT_FALSE(files.write_sizes.empty()) << form_name << ", " << name << ", seed " << seed;
+        for (std::size_t i = 0; i + 1 < files.write_sizes.size(); ++i) {
+          ASSERT_EQ(files.write_sizes[i], 512U)
+              << form_name << ", " << name << ", seed " << seed << ", write " << i;
+        }
+        EXPECT_EQ(files.write_sizes.back(), (files.bytes.size() - 1) % 512 + 1);
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -89,17 +90,28 @@ TEST(OutputFile, TabToAndTheRunningColumn) {
 
 TEST(OutputFile, RunningColumnHoldsAcrossBlocks) {
   // The column is counted lazily, partly when a block goes out: it must still equal a count
-  // over every byte written, whatever pieces and line ends fall on the block boundaries.
+  // over every byte written, whatever pieces and line ends fall on the block boundaries, and
+  // whether a piece was put or built in the file's block.
   Table t;
   TextChannel& out = t.table.OpenForOutput("COLUMN.TXT", 1);
   std::mt19937 random(12345);
   const std::string alphabet = std::string("abc \t\r\n\x1b\xff") + '\0';
   int expected = 1;
+  std::string written;
   for (int step = 0; step < 3000; ++step) {
     std::string piece(random() % 90, ' ');
     for (char& c : piece) c = alphabet[random() % alphabet.size()];
     const bool line_end = random() % 4 == 0;
-    if (line_end) {
+    char* const room = random() % 3 == 0 ? out.LineRoom(piece.size()) : nullptr;
+    if (room != nullptr) {
+      // Built in the file's own block, with or without the line end.
+      std::copy(piece.begin(), piece.end(), room);
+      if (line_end) {
+        out.PutLineInRoom(piece.size());
+      } else {
+        out.PutTextInRoom(piece.size());
+      }
+    } else if (line_end) {
       out.PutLine(piece);
     } else {
       out.Put(piece);
@@ -112,10 +124,16 @@ TEST(OutputFile, RunningColumnHoldsAcrossBlocks) {
       }
     }
     if (line_end) expected = 1;
+    written += piece + (line_end ? "\r\n" : "");
     // Asked only now and then, so that most counting happens when a block goes out.
     if (step % 7 == 0) {
       ASSERT_EQ(out.Column(), expected) << "step " << step;
     }
+  }
+  t.table.CloseAllFiles();
+  EXPECT_EQ(t.dir.Read("COLUMN.TXT"), written);
+  for (std::size_t i = 0; i + 1 < t.fs.write_sizes.size(); ++i) {
+    ASSERT_EQ(t.fs.write_sizes[i], 512U) << "write " << i;
   }
 }
 
