@@ -261,7 +261,8 @@ std::string Detail(const ReplacingFileSystem& outputs, const std::string& output
 }  // namespace
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err) {
-  PosixFileSystem fs;
+  const SignalStopRequest stop;
+  PosixFileSystem fs(stop);
   return RunBatchConversion(request, out, err, fs);
 }
 
@@ -289,7 +290,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   };
   const auto stopped = [&](int status) {
     close_all();
-    err << "dyelist: stopped by " << SignalName(StopSignal()) << "; "
+    err << "dyelist: stopped by " << SignalName(stop.Reason()) << "; "
         << LeftBehind(outputs, request.output, "what was written before") << "\n";
     return status;
   };

@@ -229,7 +229,7 @@ int RunCommandLine(int argc, char** argv) {
   HoldStandardHandles();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const int status = FinishStandardOutput(RunCommandLine(args, std::cout, std::cerr));
-  DieOfStopSignal();  // stopped by a signal, with the colour file completed
+  DieOfStopSignal(SignalStopRequest());  // stopped by a signal, with the colour file completed
   return status;
 }
 

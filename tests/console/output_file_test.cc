@@ -19,8 +19,8 @@
 #include "console/program_exit.hh"
 #include "console/statements.hh"
 #include "host/posix_file_system.hh"
+#include "support/fake_devices.hh"
 #include "support/fake_files.hh"
-#include "support/stop_guard.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist {
@@ -163,12 +163,15 @@ TEST(OutputFile, ShortWritesLoseNothingAndRepeatNothing) {
 // text that block belongs to is still written whole, so the file ends with whole texts.
 TEST(OutputFile, AStopThatInterruptsABlockStillEndsTheFileWithTheWholeText) {
   TempDir dir;
-  FaultyFileSystem fs(dir.path());
+  // The file system's own waits are not what is tested: nothing stops them.
+  const NeverStop never;
+  FaultyFileSystem fs(never, dir.path());
   CapturingPrinterPort port;
   // The stop comes with the first write, which it interrupts.
   struct StopAtTheFirstWrite final : StopRequest {
     explicit StopAtTheFirstWrite(const FaultyFileSystem& f) : fs(f) {}
     int Reason() const override { return fs.write_sizes.empty() ? 0 : SIGTERM; }
+    void Request(int) override {}
     const FaultyFileSystem& fs;
   } stop(fs);
   fs.write = {.at_call = 1, .error = EINTR};
@@ -303,10 +306,11 @@ TEST(FileTable, ResetFilesReportsAFailedWriteOut) {
 
 TEST(PosixFileSystem, WritesOutTheDiskBuffersOfItsFolder) {
   TempDir dir;
-  PosixFileSystem fs(dir.path());
+  const NeverStop never;
+  PosixFileSystem fs(never, dir.path());
   EXPECT_EQ(fs.Sync(), 0);
   // A folder that cannot be opened is not quietly replaced by the current directory.
-  PosixFileSystem missing(dir.Path("gone"));
+  PosixFileSystem missing(never, dir.Path("gone"));
   EXPECT_EQ(missing.OpenForWriting("x").error, EBADF);
   EXPECT_FALSE(dir.Exists("x"));
 }
@@ -328,22 +332,21 @@ TEST(PosixFileSystem, OpeningAPipeOutlastsASignalAndEndsOnAStopRequest) {
     const int fd = ::open(fifo.c_str(), O_WRONLY);
     if (fd >= 0) ::close(fd);
   });
-  PosixFileSystem fs(dir.path());
+  testing::FakeStopRequest stop;
+  PosixFileSystem fs(stop, dir.path());
   const OpenResult opened = fs.OpenForReading("WC.ASC");
   other_end.join();
   EXPECT_EQ(opened.error, 0);
   if (opened.handle >= 0) fs.Close(opened.handle);
 
   // With a stop requested by the time the signal comes, the wait ends through the step loop.
-  std::optional<testing::ScopedStopRequest> stop;
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stop.emplace(SIGTERM);
+    stop.reason = SIGTERM;
     pthread_kill(opener, SIGUSR1);
   });
   EXPECT_THROW(fs.OpenForReading("WC.ASC"), ProgramExit);
   stopper.join();
-  stop.reset();
   sigaction(SIGUSR1, &previous, nullptr);
 }
 
