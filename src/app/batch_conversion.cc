@@ -217,15 +217,16 @@ std::string LeftBehind(const ReplacingFileSystem& outputs, const std::string& ou
 
 // What a failure's message alone does not say: why it came, where the output's kind makes
 // that plain, and what became of the output. `committing`: the new file was being put in place.
-std::string Detail(const ReplacingFileSystem& outputs, const std::string& output, bool committing) {
-  const std::string name = Shown(output);
+// `output_named`: the message already starts with the output's name, so it is not said again.
+std::string Detail(const ReplacingFileSystem& outputs, const std::string& output, bool committing,
+                   bool output_named) {
+  const std::string name = output_named ? std::string("the file") : Shown(output);
   if (committing) {
     switch (outputs.CommitLeft()) {
       case ReplaceLeft::kNotOnDisk:
-        return ": " + name + " has been replaced, but the new file may not be on the disk yet";
+        return ": " + name + " has been replaced, but the new one may not be on the disk yet";
       case ReplaceLeft::kPartOfNewFile:
-        return ": " + name +
-               " holds only the start of the new file, which was being copied into it";
+        return ": " + name + " holds only the start of the new one, which was being copied into it";
       case ReplaceLeft::kOldFile:
         return "; " + name + " is left as it was";
     }
@@ -237,10 +238,12 @@ std::string Detail(const ReplacingFileSystem& outputs, const std::string& output
     case ENOSPC:
     case kErrorQuotaExceeded:
       if (!outputs.Replacing()) return "";
-      return ": there is no room for the new file beside " + name +
-             ", which is kept until the new one is complete" + left;
+      return ": there is no room for the new file beside the old one, which is kept until the new "
+             "one is complete" +
+             left;
     case ELOOP:
-      return ": " + name + " is a loop of symbolic links";
+      return ": " + std::string(output_named ? "the name" : Shown(output)) +
+             " is a loop of symbolic links";
     default:
       return "";
   }
@@ -315,7 +318,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       }
       err << "dyelist: " << Named(Shown(request.output)) << ": "
           << DeviceErrorMessage(error, DeviceUse::kDiskTransfer)
-          << Detail(outputs, request.output, /*committing=*/true) << "\n";
+          << Detail(outputs, request.output, /*committing=*/true, /*output_named=*/true) << "\n";
       return 1;
     }
   } catch (const DeviceError& error) {
@@ -326,7 +329,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
     // Named the way the core utilities name a file: the source's operations are its own.
     const bool of_source = error.Statement() == statement::kReopenSource;
     err << "dyelist: " << Named(of_source ? ShownSource(request.source) : Shown(request.output))
-        << ": " << error.Message() << Detail(outputs, request.output, false) << "\n";
+        << ": " << error.Message() << Detail(outputs, request.output, false, !of_source) << "\n";
     if (of_source && error.Message() == kInputPastEndOfFile) {
       err << SourceFormHint(watched, request.source);
     }

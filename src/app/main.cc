@@ -46,20 +46,22 @@ int RunCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const int status =
       dyelist::FinishStandardOutput(dyelist::RunCommandLine(args, std::cout, std::cerr));
-  dyelist::DieOfStopSignal();  // stopped by a signal, with the colour file completed
+  // Stopped by a signal, with the colour file completed: dies of it.
+  dyelist::DieOfStopSignal(dyelist::SignalStopRequest());
   return status;
 }
 
-int RunOnTerminal() {
-  dyelist::TerminalUi terminal(STDIN_FILENO, STDOUT_FILENO, dyelist::DetectProfile());
-  dyelist::RealClock clock;
+// One stop request for the console and every device: signals ask through it, and so does the
+// terminal when it is lost.
+int RunOnTerminal(dyelist::SignalStopRequest& stop) {
+  dyelist::TerminalUi terminal(STDIN_FILENO, STDOUT_FILENO, dyelist::DetectProfile(), stop);
+  dyelist::RealClock clock(stop);
   const auto tones = dyelist::MakeSoundDevice();
-  dyelist::PosixFileSystem disk;
+  dyelist::PosixFileSystem disk(stop);
   // A colour file is written beside its name and takes its place only once the run has done
   // its work: a failed run leaves last month's file as it was.
   dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
-  const auto printer = dyelist::MakeConfiguredPrinterPort();
-  const dyelist::SignalStopRequest stop;
+  const auto printer = dyelist::MakeConfiguredPrinterPort(stop);
   dyelist::Console con({terminal, clock, *tones, files, *printer, stop});
   dyelist::Program program(con);
   try {
@@ -91,9 +93,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::setlocale(LC_ALL, "");
+  dyelist::SignalStopRequest stop;
   int status = 0;
   try {
-    status = RunOnTerminal();
+    status = RunOnTerminal(stop);
   } catch (const std::bad_alloc&) {
     // Files closed and the terminal handed back on the way here.
     std::fputs("dyelist: Out of memory\n", stderr);
@@ -102,6 +105,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dyelist: %s\n", error.what());
     status = 1;
   }
-  dyelist::DieOfStopSignal();  // the terminal is back
+  dyelist::DieOfStopSignal(stop);  // the terminal is back
   return status;
 }

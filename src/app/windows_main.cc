@@ -51,7 +51,7 @@ int RunOnConsole() {
   dyelist::ToneDevice& tones = sound ? static_cast<dyelist::ToneDevice&>(*sound) : silent;
   dyelist::WindowsConsole terminal(stop, [&sound] { return sound && sound->RingBell(); });
   dyelist::WindowsClock clock(stop);
-  dyelist::WindowsFileSystem disk;
+  dyelist::WindowsFileSystem disk(stop);
   // A colour file is written beside its name and takes its place only once the run has done
   // its work: a failed run leaves last month's file as it was.
   dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);

@@ -27,8 +27,8 @@ class PosixBatchHost final : public BatchHost {
   // While the run works, a stop signal ends it at the next block; the dispositions found come
   // back afterwards.
   const SignalHandlers signals_;
-  const SignalStopRequest stop_;
-  PosixFileSystem files_;
+  SignalStopRequest stop_;
+  PosixFileSystem files_{stop_};
 };
 
 }  // namespace

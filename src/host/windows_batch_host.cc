@@ -15,7 +15,7 @@ class WindowsBatchHost final : public BatchHost {
   // Ctrl+C, Ctrl+Break and the console's close end the run at the next block, with its files
   // complete.
   ConsoleStop stop_;
-  WindowsFileSystem files_;
+  WindowsFileSystem files_{stop_};
 };
 
 }  // namespace

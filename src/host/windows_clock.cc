@@ -20,7 +20,7 @@ void WindowsClock::Sleep(double seconds) {
   // Whole milliseconds, rounded up: a pause is never shorter than asked.
   const double ms = std::ceil(seconds * 1000.0);
   const DWORD wait = ms >= 4.0e9 ? INFINITE - 1 : static_cast<DWORD>(ms);
-  WaitForSingleObject(stop_.Event(), wait);
+  WaitOrStop(nullptr, wait, stop_);
   stop_.ThrowIfRequested();
 }
 

@@ -8,14 +8,14 @@ namespace dyelist {
 
 class WindowsClock : public Clock {
  public:
-  explicit WindowsClock(const ConsoleStop& stop) : stop_(stop) {}
+  explicit WindowsClock(const StopRequest& stop) : stop_(stop) {}
 
   float SecondsSinceMidnight() override;
-  // Waits on the stop's event as well: a stop ends the pause at once.
+  // Waits on the stop as well: a stop ends the pause at once.
   void Sleep(double seconds) override;
 
  private:
-  const ConsoleStop& stop_;
+  const StopRequest& stop_;
 };
 
 }  // namespace dyelist

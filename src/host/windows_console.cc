@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -206,7 +207,7 @@ std::optional<Key> WindowsConsole::ReadKey(int timeout_ms) {
     if (ready == WAIT_OBJECT_0) ReadInput();
     if (ready == WAIT_FAILED) {
       // The console has gone: the run ends as when its window is closed.
-      stop_.Request(CTRL_CLOSE_EVENT);
+      stop_.Request(SIGTERM);
     }
   }
 }
@@ -229,13 +230,13 @@ void WindowsConsole::ReadInput() {
   for (;;) {
     DWORD count = 0;
     if (!GetNumberOfConsoleInputEvents(in_, &count)) {
-      stop_.Request(CTRL_CLOSE_EVENT);
+      stop_.Request(SIGTERM);
       return;
     }
     if (count == 0) break;
     DWORD read = 0;
     if (!ReadConsoleInputW(in_, records, std::min<DWORD>(count, 64), &read) || read == 0) {
-      stop_.Request(CTRL_CLOSE_EVENT);
+      stop_.Request(SIGTERM);
       return;
     }
     for (DWORD i = 0; i < read; ++i) {

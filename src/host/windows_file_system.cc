@@ -125,9 +125,10 @@ std::string ReservedDeviceName(const std::string& name) {
   return {};
 }
 
-WindowsFileSystem::WindowsFileSystem() = default;
+WindowsFileSystem::WindowsFileSystem(const StopRequest& stop) : stop_(stop) {}
 
-WindowsFileSystem::WindowsFileSystem(std::string base) : base_(std::move(base)) {}
+WindowsFileSystem::WindowsFileSystem(const StopRequest& stop, std::string base)
+    : stop_(stop), base_(std::move(base)) {}
 
 WindowsFileSystem::~WindowsFileSystem() {
   for (std::size_t i = 0; i < open_.size(); ++i) {
@@ -221,11 +222,16 @@ TransferResult WindowsFileSystem::Read(FileHandle handle, std::span<std::uint8_t
 TransferResult WindowsFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
   HANDLE h = HandleOf(handle);
   if (h == nullptr) return {0, EBADF};
-  DWORD n = 0;
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
-  // A write blocked on a pipe is cut short by a stop request (ERROR_OPERATION_ABORTED, EINTR).
-  if (!WriteFile(h, bytes.data(), want, &n, nullptr)) return {n, n != 0 ? 0 : LastError()};
-  return {n, 0};
+  for (;;) {
+    DWORD n = 0;
+    if (WriteFile(h, bytes.data(), want, &n, nullptr)) return {n, 0};
+    if (n != 0) return {n, 0};
+    // A write blocked on a pipe is cut short by the stop (ERROR_OPERATION_ABORTED, EINTR);
+    // cut short by anything else, it goes on.
+    const int error = LastError();
+    if (error != EINTR || stop_.Requested()) return {0, error};
+  }
 }
 
 int WindowsFileSystem::Close(FileHandle handle) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/file_system.hh"
+#include "console/stop_request.hh"
 
 namespace dyelist {
 
@@ -13,8 +14,10 @@ class WindowsFileSystem : public FileSystem {
  public:
   // Names are looked up in the current directory, or in `base` when it is given (a test's
   // private folder).
-  WindowsFileSystem();
-  explicit WindowsFileSystem(std::string base);
+  // `stop` is the run's stop request: a transfer that it cut short (ConsoleStop cancels the
+  // blocked one) ends the transfer; one cut short by anything else is tried again.
+  explicit WindowsFileSystem(const StopRequest& stop);
+  WindowsFileSystem(const StopRequest& stop, std::string base);
   ~WindowsFileSystem() override;
   WindowsFileSystem(const WindowsFileSystem&) = delete;
   WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
@@ -59,6 +62,7 @@ class WindowsFileSystem : public FileSystem {
   Open* Find(FileHandle handle);
   void* HandleOf(FileHandle handle) const;
 
+  const StopRequest& stop_;
   std::string base_;  // empty for the current directory
   std::vector<Open> open_;
 };

@@ -42,7 +42,7 @@ class OverlappedWriter {
   OverlappedWriter(const OverlappedWriter&) = delete;
   OverlappedWriter& operator=(const OverlappedWriter&) = delete;
 
-  int Write(HANDLE handle, std::uint8_t byte, milliseconds limit, const ConsoleStop& stop) {
+  int Write(HANDLE handle, std::uint8_t byte, milliseconds limit, const StopRequest& stop) {
     if (event_ == nullptr) return ENOMEM;
     OVERLAPPED transfer{};
     transfer.Offset = static_cast<DWORD>(offset_);
@@ -52,9 +52,7 @@ class OverlappedWriter {
     DWORD written = 0;
     if (!WriteFile(handle, &byte, 1, nullptr, &transfer)) {
       if (GetLastError() != ERROR_IO_PENDING) return LastError();
-      HANDLE waits[] = {event_, stop.Event()};
-      const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, Milliseconds(limit));
-      if (woken != WAIT_OBJECT_0) {
+      if (WaitOrStop(event_, Milliseconds(limit), stop) != Woken::kHandle) {
         CancelIoEx(handle, &transfer);
         // Taken after all, in the moment between the wait and the cancel: it counts.
         if (GetOverlappedResult(handle, &transfer, &written, TRUE) && written == 1) {
@@ -87,7 +85,7 @@ bool IsFileName(const std::string& name) {
 // A device (LPT1, a printer share) or a file; or, for any other name, a printer of the spooler.
 class NamedPort : public PrinterPort {
  public:
-  NamedPort(std::string name, milliseconds limit, const ConsoleStop& stop)
+  NamedPort(std::string name, milliseconds limit, const StopRequest& stop)
       : name_(std::move(name)), limit_(limit), stop_(stop) {}
   ~NamedPort() override { Abandon(); }
 
@@ -168,7 +166,7 @@ class NamedPort : public PrinterPort {
  private:
   std::string name_;
   milliseconds limit_;
-  const ConsoleStop& stop_;
+  const StopRequest& stop_;
   HANDLE handle_ = nullptr;
   HANDLE printer_ = nullptr;
   std::optional<OverlappedWriter> writer_;
@@ -179,7 +177,7 @@ class NamedPort : public PrinterPort {
 // are in a job that ends them all when the port lets them go.
 class CommandPort : public PrinterPort {
  public:
-  CommandPort(std::string command, milliseconds limit, const ConsoleStop& stop)
+  CommandPort(std::string command, milliseconds limit, const StopRequest& stop)
       : command_(std::move(command)), limit_(limit), stop_(stop) {}
   ~CommandPort() override { Abandon(); }
 
@@ -228,14 +226,15 @@ class CommandPort : public PrinterPort {
     pipe_ = nullptr;
     // A run that is being stopped gives the command only a moment to finish.
     const milliseconds wait = stop_.Requested() ? kStoppingCommandWait : limit_;
-    HANDLE waits[] = {process_, stop_.Event()};
-    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, Milliseconds(wait));
-    if (woken == WAIT_OBJECT_0 + 1) {
-      woken = WaitForSingleObject(process_, Milliseconds(kStoppingCommandWait));
+    Woken woken = WaitOrStop(process_, Milliseconds(wait), stop_);
+    if (woken == Woken::kStop) {
+      woken = WaitForSingleObject(process_, Milliseconds(kStoppingCommandWait)) == WAIT_OBJECT_0
+                  ? Woken::kHandle
+                  : Woken::kTimeout;
     }
     // Still busy after the limit: it is ended with all it started, and the run reports
     // "Device timeout"; what it passed on already still prints.
-    const int error = woken == WAIT_OBJECT_0 ? EndedStatus() : ETIMEDOUT;
+    const int error = woken == Woken::kHandle ? EndedStatus() : ETIMEDOUT;
     Abandon();
     return error;
   }
@@ -296,7 +295,7 @@ class CommandPort : public PrinterPort {
 
   std::string command_;
   milliseconds limit_;
-  const ConsoleStop& stop_;
+  const StopRequest& stop_;
   HANDLE pipe_ = nullptr;
   HANDLE job_ = nullptr;
   HANDLE process_ = nullptr;
@@ -305,7 +304,7 @@ class CommandPort : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const ConsoleStop& stop,
+std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const StopRequest& stop,
                                              milliseconds limit) {
   if (!setting.empty() && setting.front() == '|') {
     return std::make_unique<CommandPort>(std::string(setting.substr(1)), limit, stop);
@@ -314,7 +313,7 @@ std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const Con
   return std::make_unique<NamedPort>(std::string(setting), limit, stop);
 }
 
-std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort(const ConsoleStop& stop) {
+std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort(const StopRequest& stop) {
   std::wstring value(32768, L'\0');
   const DWORD n =
       GetEnvironmentVariableW(kPrinterSetting, value.data(), static_cast<DWORD>(value.size()));

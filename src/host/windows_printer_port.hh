@@ -29,10 +29,10 @@ inline constexpr std::string_view kDefaultPrinterDevice = "LPT1";
 inline constexpr const wchar_t* kPrinterSetting = L"DYELIST_PRINTER";
 
 // A port for a setting (UTF-8). Its waits also wait on `stop`, which ends them.
-std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const ConsoleStop& stop,
+std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const StopRequest& stop,
                                              std::chrono::milliseconds limit = kPrinterTimeLimit);
 
 // The printer that DYELIST_PRINTER chooses.
-std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort(const ConsoleStop& stop);
+std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort(const StopRequest& stop);
 
 }  // namespace dyelist

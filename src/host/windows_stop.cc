@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 
@@ -69,9 +70,10 @@ std::string_view ConsoleStop::Name() const {
   }
 }
 
-void ConsoleStop::Request(unsigned long ctrl_type) {
+void ConsoleStop::Request(int reason) {
+  if (reason == 0) return;
   int none = 0;
-  reason_.compare_exchange_strong(none, ReasonOf(ctrl_type));
+  reason_.compare_exchange_strong(none, reason);
   SetEvent(event_);
   if (thread_ != nullptr) CancelSynchronousIo(thread_);
 }
@@ -83,7 +85,7 @@ int __stdcall ConsoleStop::Handler(unsigned long ctrl_type) {
     g_handlers_running.fetch_sub(1);
     return FALSE;
   }
-  stop->Request(ctrl_type);
+  stop->Request(ReasonOf(ctrl_type));
   // The run completes its files; a transfer that blocks on the way (the last block to a pipe
   // that nobody reads) is cut short again, so that the run ends within the wait.
   for (DWORD waited = 0; waited < kCompletionWaitMs; waited += kStoppingTransferLimitMs) {
@@ -92,6 +94,31 @@ int __stdcall ConsoleStop::Handler(unsigned long ctrl_type) {
   }
   g_handlers_running.fetch_sub(1);
   return TRUE;
+}
+
+Woken WaitOrStop(void* handle, unsigned long milliseconds, const StopRequest& stop) {
+  if (stop.Requested()) return Woken::kStop;
+  if (const auto* console = dynamic_cast<const ConsoleStop*>(&stop); console != nullptr) {
+    HANDLE waits[] = {console->Event(), handle};
+    const DWORD count = handle != nullptr ? 2 : 1;
+    const DWORD woken = WaitForMultipleObjects(count, waits, FALSE, milliseconds);
+    if (woken == WAIT_OBJECT_0) return Woken::kStop;
+    if (woken == WAIT_OBJECT_0 + 1) return Woken::kHandle;
+    return Woken::kTimeout;
+  }
+  constexpr DWORD kAskEveryMs = 10;
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return Woken::kTimeout;
+    const DWORD step = static_cast<DWORD>(std::min<ULONGLONG>(kAskEveryMs, deadline - now));
+    if (handle != nullptr) {
+      if (WaitForSingleObject(handle, step) == WAIT_OBJECT_0) return Woken::kHandle;
+    } else {
+      Sleep(step);
+    }
+    if (stop.Requested()) return Woken::kStop;
+  }
 }
 
 }  // namespace dyelist

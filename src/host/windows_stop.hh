@@ -36,9 +36,10 @@ class ConsoleStop final : public StopRequest {
   // Signalled once a stop has been requested: a HANDLE, for WaitForMultipleObjects.
   void* Event() const { return event_; }
 
-  // Asks for a stop as the console's event `ctrl_type` (CTRL_C_EVENT, ...) does, and cuts short
-  // the transfer that the thread which made this object is blocked in.
-  void Request(unsigned long ctrl_type);
+  // Asks for a stop as `reason` (SIGINT, SIGBREAK, SIGTERM) would, unless something asked
+  // already, and cuts short the transfer that the thread which made this object is blocked in.
+  // The handler asks this way for the console's events.
+  void Request(int reason) override;
 
  private:
   static int __stdcall Handler(unsigned long ctrl_type);
@@ -48,5 +49,13 @@ class ConsoleStop final : public StopRequest {
   void* finished_;  // signalled by the destructor
   void* thread_;    // the run's thread, whose blocked transfer a stop cancels
 };
+
+// What ended a wait of WaitOrStop.
+enum class Woken { kHandle, kStop, kTimeout };
+
+// Waits up to `milliseconds` for `handle` (a HANDLE; nullptr: for the time alone) and for the
+// stop, whichever comes first. A ConsoleStop is waited on through its event; any other stop
+// request (a test's) is asked every few milliseconds.
+Woken WaitOrStop(void* handle, unsigned long milliseconds, const StopRequest& stop);
 
 }  // namespace dyelist

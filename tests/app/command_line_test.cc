@@ -293,20 +293,19 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
   const Case cases[] = {
       {"full disk: the new file is written beside the old one",
        [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = ENOSPC}; },
-       "dyelist: OUT.ANS: Disk full: there is no room for the new file beside OUT.ANS, which is "
-       "kept until "
-       "the new one is complete; OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Disk full: there is no room for the new file beside the old one, which "
+       "is "
+       "kept until the new one is complete; the file is left as it was\n"},
       {"past the size limit",
        [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = EFBIG}; },
        "dyelist: OUT.ANS: Disk full: the file would pass the largest size this process may write "
-       "(ulimit "
-       "-f); OUT.ANS is left as it was\n"},
+       "(ulimit -f); the file is left as it was\n"},
       {"writing out the new file fails",
        [](FaultyFileSystem& fs) { fs.write_out = {.at_call = 1, .error = EIO}; },
-       "dyelist: OUT.ANS: Device I/O error; OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Device I/O error; the file is left as it was\n"},
       {"putting it in place fails",
        [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EXDEV}; },
-       "dyelist: OUT.ANS: Device I/O error; OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Device I/O error; the file is left as it was\n"},
   };
   const Lines big = WithExtraRecords(40);  // enough lines for three blocks of output
   for (const Case& c : cases) {

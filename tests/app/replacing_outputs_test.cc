@@ -248,7 +248,8 @@ TEST(ReplacingOutputs, ALoopOfLinksIsRefusedAndLeftAlone) {
   ASSERT_EQ(::symlink("B.ANS", batch.dir.Path("A.ANS").c_str()), 0);
   ASSERT_EQ(::symlink("A.ANS", batch.dir.Path("B.ANS").c_str()), 0);
   EXPECT_EQ(batch.Run(OutputMode::kAnsi, "A.ANS"), 1);
-  EXPECT_EQ(batch.err.str(), "dyelist: A.ANS: Path not found: A.ANS is a loop of symbolic links\n");
+  EXPECT_EQ(batch.err.str(),
+            "dyelist: A.ANS: Path not found: the name is a loop of symbolic links\n");
   char to[16] = {};
   EXPECT_EQ(::readlink(batch.dir.Path("A.ANS").c_str(), to, sizeof to), 5);
   EXPECT_EQ(std::string(to), "B.ANS");
@@ -261,7 +262,8 @@ int RunAs(uid_t uid, gid_t gid, const TempDir& dir, const std::string& output) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(90);
-    testing::FaultyFileSystem fs(dir.path());
+    const NeverStop never;
+    testing::FaultyFileSystem fs(never, dir.path());
     std::ostringstream out, err;
     const int status =
         RunBatchConversion(BatchRequest{OutputMode::kAnsi, output, "WC.ASC"}, out, err, fs);
@@ -315,12 +317,14 @@ struct WaitingRun {
     if (child == 0) {
       const rlimit no_core{0, 0};  // the signals that dump core must not leave one here
       ::setrlimit(RLIMIT_CORE, &no_core);
-      testing::FaultyFileSystem fs(dir.path());
+      // The child is the program itself: the signals' stop request, as batch mode has it.
+      const SignalStopRequest stop;
+      testing::FaultyFileSystem fs(stop, dir.path());
       if (named_new_files) fs.real().NameNewFiles();
       std::ostringstream out, err;
       const int status =
           RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs);
-      DieOfStopSignal();
+      DieOfStopSignal(stop);
       _exit(status);
     }
     pipe = ::open(dir.Path("WC.ASC").c_str(), O_WRONLY);
@@ -398,7 +402,8 @@ TEST(ReplacingOutputs, AfterAKillTheNextRunLeavesNothingBehind) {
     }
     ::unlink(dir.Path("WC.ASC").c_str());
     dir.Write("WC.ASC", Joined(kSample));
-    testing::FaultyFileSystem fs(dir.path());
+    const NeverStop never;
+    testing::FaultyFileSystem fs(never, dir.path());
     if (named) fs.real().NameNewFiles();
     std::ostringstream out, err;
     EXPECT_EQ(RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs), 0);

@@ -38,13 +38,11 @@ TEST(ReplacingOutputs, AFailureAtTheLastStepSaysWhatItLeft) {
     std::string message;
   } cases[] = {
       {"the folder not written out", ReplaceLeft::kNotOnDisk, EIO,
-       "dyelist: OUT.ANS: Device I/O error: OUT.ANS has been replaced, but the new file may not be "
-       "on the "
-       "disk yet\n"},
+       "dyelist: OUT.ANS: Device I/O error: the file has been replaced, but the new one may not be "
+       "on the disk yet\n"},
       {"a copy in place cut short", ReplaceLeft::kPartOfNewFile, ENOSPC,
-       "dyelist: OUT.ANS: Disk full: OUT.ANS holds only the start of the new file, which was being "
-       "copied "
-       "into it\n"},
+       "dyelist: OUT.ANS: Disk full: the file holds only the start of the new one, which was being "
+       "copied into it\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "console/files.hh"
 #include "console/program_exit.hh"
 #include "console/statements.hh"
+#include "support/fake_devices.hh"
 #include "support/fake_files.hh"
 #include "support/temp_dir.hh"
 
@@ -156,12 +157,15 @@ TEST(OutputFile, ShortWritesLoseNothingAndRepeatNothing) {
 // text that block belongs to is still written whole, so the file ends with whole texts.
 TEST(OutputFile, AStopThatInterruptsABlockStillEndsTheFileWithTheWholeText) {
   TempDir dir;
-  FaultyFileSystem fs(dir.path());
+  // The file system's own waits are not what is tested: nothing stops them.
+  const NeverStop never;
+  FaultyFileSystem fs(never, dir.path());
   CapturingPrinterPort port;
   // The stop comes with the first write, which it interrupts.
   struct StopAtTheFirstWrite final : StopRequest {
     explicit StopAtTheFirstWrite(const FaultyFileSystem& f) : fs(f) {}
     int Reason() const override { return fs.write_sizes.empty() ? 0 : SIGTERM; }
+    void Request(int) override {}
     const FaultyFileSystem& fs;
   } stop(fs);
   fs.write = {.at_call = 1, .error = EINTR};

@@ -74,8 +74,7 @@ TEST(FatalError, FullDevice) {
 }
 
 TEST(FatalError, MissingPrinterDevice) {
-  auto port = MakePrinterPort("/dev/no-such-printer-port");
-  TestRig rig(port.get());
+  TestRig rig(std::string_view("/dev/no-such-printer-port"));
   EXPECT_EQ(Outcome(rig, [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }),
             Expected("Device unavailable", statement::kPrinter));
 }

@@ -16,8 +16,8 @@
 #include "console/files.hh"
 #include "console/program_exit.hh"
 #include "host/posix_file_system.hh"
+#include "support/fake_devices.hh"
 #include "support/fake_files.hh"
-#include "support/stop_guard.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist {
@@ -75,10 +75,11 @@ TEST(OutputFile, ReadOnlyOpenSourceIsStillAlreadyOpen) {
 
 TEST(PosixFileSystem, WritesOutTheDiskBuffersOfItsFolder) {
   TempDir dir;
-  PosixFileSystem fs(dir.path());
+  const NeverStop never;
+  PosixFileSystem fs(never, dir.path());
   EXPECT_EQ(fs.Sync(), 0);
   // A folder that cannot be opened is not quietly replaced by the current directory.
-  PosixFileSystem missing(dir.Path("gone"));
+  PosixFileSystem missing(never, dir.Path("gone"));
   EXPECT_EQ(missing.OpenForWriting("x").error, EBADF);
   EXPECT_FALSE(dir.Exists("x"));
 }
@@ -100,22 +101,21 @@ TEST(PosixFileSystem, OpeningAPipeOutlastsASignalAndEndsOnAStopRequest) {
     const int fd = ::open(fifo.c_str(), O_WRONLY);
     if (fd >= 0) ::close(fd);
   });
-  PosixFileSystem fs(dir.path());
+  testing::FakeStopRequest stop;
+  PosixFileSystem fs(stop, dir.path());
   const OpenResult opened = fs.OpenForReading("WC.ASC");
   other_end.join();
   EXPECT_EQ(opened.error, 0);
   if (opened.handle >= 0) fs.Close(opened.handle);
 
   // With a stop requested by the time the signal comes, the wait ends through the step loop.
-  std::optional<testing::ScopedStopRequest> stop;
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stop.emplace(SIGTERM);
+    stop.reason = SIGTERM;
     pthread_kill(opener, SIGUSR1);
   });
   EXPECT_THROW(fs.OpenForReading("WC.ASC"), ProgramExit);
   stopper.join();
-  stop.reset();
   sigaction(SIGUSR1, &previous, nullptr);
 }
 

@@ -31,12 +31,14 @@ std::string Repeat(char c, int n) {
   return std::string(static_cast<std::size_t>(n), c);
 }
 
+const NeverStop never;
+
 using testing::PrinterPty;
 
 TEST(PrinterPort, CharacterDeviceGetsEveryByteUnchanged) {
   PrinterPty pty;
   ASSERT_GE(pty.slave, 0);
-  auto port = MakePrinterPort(pty.slave_path, 2000ms);
+  auto port = MakePrinterPort(pty.slave_path, never, 2000ms);
   PrinterChannel printer(*port, 9);
   // LF alone, flow-control and interrupt characters, DEL and 255: a terminal line in its
   // usual mode would change or swallow some of them.
@@ -53,7 +55,7 @@ TEST(PrinterPort, CharacterDeviceGetsEveryByteUnchanged) {
 TEST(PrinterPort, DeviceThatTakesNothingTimesOut) {
   PrinterPty pty;
   ASSERT_GE(pty.slave, 0);
-  auto port = MakePrinterPort(pty.slave_path, 300ms);
+  auto port = MakePrinterPort(pty.slave_path, never, 300ms);
   PrinterChannel printer(*port, 9);
   const auto start = std::chrono::steady_clock::now();
   // The master is never read, so the line fills up and stops taking bytes.
@@ -67,7 +69,7 @@ TEST(PrinterPort, DeviceThatTakesNothingTimesOut) {
 
 TEST(PrinterPort, SpoolerGetsTheBytes) {
   TempDir dir;
-  auto port = MakePrinterPort("|cat > '" + dir.Path("spooled") + "'", 5000ms);
+  auto port = MakePrinterPort("|cat > '" + dir.Path("spooled") + "'", never, 5000ms);
   PrinterChannel printer(*port, 9);
   printer.PutLine("first \xdb");
   printer.Put(Repeat('y', 100000));
@@ -96,7 +98,7 @@ TEST(PrinterPort, FailingSpoolersAreFailures) {
       {"a directory", "/tmp", "Device unavailable"},
   };
   for (const Case& c : cases) {
-    auto port = MakePrinterPort(c.setting, 5000ms);
+    auto port = MakePrinterPort(c.setting, never, 5000ms);
     PrinterChannel printer(*port, 9);
     std::string message = FailureOf([&] { printer.PutLine("letter"); });
     if (message.empty()) {
@@ -108,7 +110,7 @@ TEST(PrinterPort, FailingSpoolersAreFailures) {
 }
 
 TEST(PrinterPort, SpoolerThatTakesNothingTimesOutAndIsStopped) {
-  auto port = MakePrinterPort("|sleep 30", 300ms);
+  auto port = MakePrinterPort("|sleep 30", never, 300ms);
   PrinterChannel printer(*port, 9);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(FailureOf([&] {
@@ -123,8 +125,8 @@ TEST(PrinterPort, SpoolerStillBusyAfterTheLimitIsEndedAndReaped) {
   // It takes the letter, then goes on running long after its input has closed.
   TempDir dir;
   const std::string pid_file = dir.Path("pid");
-  auto port =
-      MakePrinterPort("|echo $$ > '" + pid_file + "'; cat > /dev/null; exec sleep 30", 300ms);
+  auto port = MakePrinterPort("|echo $$ > '" + pid_file + "'; cat > /dev/null; exec sleep 30",
+                              never, 300ms);
   PrinterChannel printer(*port, 9);
   printer.PutLine("the letter");
   const auto start = std::chrono::steady_clock::now();

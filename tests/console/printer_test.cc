@@ -14,6 +14,9 @@ using testing::FailureOf;
 
 const std::string kCrLf = "\r\n";
 
+// The ports of these tests are not stopped.
+const NeverStop never;
+
 std::string Repeat(char c, int n) {
   return std::string(static_cast<std::size_t>(n), c);
 }

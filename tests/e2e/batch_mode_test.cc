@@ -216,7 +216,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
        1,
        "",
        "dyelist: OUT.ANS: Disk full: the file would pass the largest size this process may write "
-       "(ulimit -f); OUT.ANS is left as it was\n",
+       "(ulimit -f); the file is left as it was\n",
        {{"OUT.ANS", "LAST MONTH"}},
        {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}},
       {"the colour file named as standard output's file",

@@ -31,7 +31,8 @@ std::wstring Wide(const std::string& utf8) {
 // A batch conversion in a test's own folder, on the real Windows file system.
 struct WindowsBatch {
   TempDir dir;
-  WindowsFileSystem fs{dir.path()};
+  NeverStop never;
+  WindowsFileSystem fs{never, dir.path()};
   std::ostringstream out, err;
 
   WindowsBatch() { dir.Write("WC.ASC", ReadFileBytes(DYELIST_SAMPLE_DIRECTORY)); }

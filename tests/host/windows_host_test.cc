@@ -100,11 +100,12 @@ TEST(WindowsErrors, EachCodeLeadsToTheMessageLinuxGives) {
   EXPECT_NE(ErrorNumberOfWin32(ERROR_INVALID_FUNCTION), ErrorNumberOfWin32(9999));
 }
 
-// Requests a stop from another thread after `delay`, as the console's handler does.
-std::thread StopLater(ConsoleStop& stop, std::chrono::milliseconds delay, DWORD event) {
-  return std::thread([&stop, delay, event] {
+// Requests a stop from another thread after `delay`, as the console's handler does for its
+// events (Ctrl+C SIGINT, Ctrl+Break SIGBREAK, a closed console SIGTERM).
+std::thread StopLater(ConsoleStop& stop, std::chrono::milliseconds delay, int reason) {
+  return std::thread([&stop, delay, reason] {
     std::this_thread::sleep_for(delay);
-    stop.Request(event);
+    stop.Request(reason);
   });
 }
 
@@ -113,7 +114,7 @@ TEST(WindowsStop, EndsAPauseAtOnceWithWindowsOwnStatus) {
   WindowsClock clock(stop);
   EXPECT_FALSE(stop.Requested());
   const auto start = std::chrono::steady_clock::now();
-  std::thread stopper = StopLater(stop, std::chrono::milliseconds(100), CTRL_C_EVENT);
+  std::thread stopper = StopLater(stop, std::chrono::milliseconds(100), SIGINT);
   try {
     clock.Sleep(30.0);
     ADD_FAILURE() << "the pause ran its course";
@@ -125,7 +126,7 @@ TEST(WindowsStop, EndsAPauseAtOnceWithWindowsOwnStatus) {
   EXPECT_EQ(stop.Reason(), SIGINT);
   EXPECT_EQ(stop.Name(), "Ctrl+C");
   // The first reason stays.
-  stop.Request(CTRL_BREAK_EVENT);
+  stop.Request(SIGBREAK);
   EXPECT_EQ(stop.Name(), "Ctrl+C");
 }
 
@@ -136,10 +137,10 @@ TEST(WindowsStop, EndsAWriteBlockedOnAPipeThatNobodyReads) {
                                    PIPE_TYPE_BYTE | PIPE_WAIT, 1, 512, 512, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   ConsoleStop stop;
-  WindowsFileSystem fs;
+  WindowsFileSystem fs(stop);
   const OpenResult pipe = fs.OpenForWriting(Utf8FromWide(pipe_name));
   ASSERT_EQ(pipe.error, 0);
-  std::thread stopper = StopLater(stop, std::chrono::milliseconds(300), CTRL_CLOSE_EVENT);
+  std::thread stopper = StopLater(stop, std::chrono::milliseconds(300), SIGTERM);
   // The pipe takes a little, then the writes wait for a reader that never reads.
   const std::vector<std::uint8_t> block(4096, 'x');
   TransferResult result{};

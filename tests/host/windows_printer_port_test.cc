@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -101,7 +102,7 @@ TEST(WindowsPrinterPort, ADeviceThatTakesNothingTimesOutAndAStopEndsTheWait) {
     PrinterChannel printer(*port, 9);
     std::thread stopper([&stop] {
       std::this_thread::sleep_for(200ms);
-      stop.Request(CTRL_C_EVENT);
+      stop.Request(SIGINT);
     });
     EXPECT_THROW(
         {

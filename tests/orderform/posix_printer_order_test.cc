@@ -27,8 +27,7 @@ using testing::PrinterPty;
 
 // Prints the worked example on a real port for `setting` and quits at the restart prompt.
 std::optional<int> PrintOn(const std::string& setting) {
-  const std::unique_ptr<PrinterPort> port = MakePrinterPort(setting);
-  TestRig rig(port.get());
+  TestRig rig{std::string_view(setting)};
   rig.program.route_choice = "1";
   rig.program.order_form = ExampleForm();
   rig.con.AssignSoftKey(10, kQuitMarker + "\r");

@@ -17,10 +17,11 @@
 namespace dyelist::testing {
 
 // Passes every call to the host's real file system rooted at `base`, except where a fault is set.
-// Call numbers count from 1, for each kind of call separately.
+// Call numbers count from 1, for each kind of call separately. `stop` is the run's stop request,
+// as the real file system is given it.
 class FaultyFileSystem : public FileSystem {
  public:
-  explicit FaultyFileSystem(const std::string& base) : real_(base) {}
+  FaultyFileSystem(const StopRequest& stop, const std::string& base) : real_(stop, base) {}
 
   struct Fault {
     int at_call = 0;  // 0: never
@@ -109,9 +110,9 @@ class CapturingPrinterPort : public PrinterPort {
 // printer; nothing stops it.
 struct FileTableRig {
   TempDir dir;
-  FaultyFileSystem fs{dir.path()};
-  CapturingPrinterPort port;
   NeverStop never;
+  FaultyFileSystem fs{never, dir.path()};
+  CapturingPrinterPort port;
   FileTable table{fs, port, never};
 };
 
