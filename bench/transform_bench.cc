@@ -154,7 +154,8 @@ void BM_TransformFiles(benchmark::State& state) {
     std::fwrite(DirectoryBytes().data(), 1, DirectoryBytes().size(), file);
     std::fclose(file);
   }
-  PosixFileSystem fs(dir.string());
+  const NeverStop never;
+  PosixFileSystem fs(never, dir.string());
   const ColourCodes codes = Codes(OutputMode::kAnsi);
   for (auto _ : state) ConvertThroughFileTable(fs, codes);
   ReportRates(state);

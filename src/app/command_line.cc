@@ -1,8 +1,6 @@
 #include "app/command_line.hh"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/stop_signal.hh"
+#include "host/batch_host.hh"
 #include "program/version.hh"
 
 namespace dyelist {
@@ -20,10 +18,10 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
-    "usage: dyelist                                          the full-screen program\n"
-    "       dyelist --ansi OUTPUT [--utf8] [--source FILE]   convert without the screen\n"
-    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE]\n"
-    "       dyelist --html OUTPUT [--source FILE]\n"
+    "usage: dyelist                                              the full-screen program\n"
+    "       dyelist --ansi OUTPUT [--utf8] [--source FILE] [-q]  convert without the screen\n"
+    "       dyelist --wildcat OUTPUT [--utf8] [--source FILE] [-q]\n"
+    "       dyelist --html OUTPUT [--source FILE] [-q]\n"
     "\n"
     "Converts the BBS directory into a colour file, as menu items 1 and 2 do, or into a\n"
     "web page of it.\n"
@@ -33,7 +31,9 @@ constexpr std::string_view kUsage =
     "                    for terminals that expect UTF-8\n"
     "  --html OUTPUT     write OUTPUT as one self-contained HTML page (UTF-8) that shows\n"
     "                    what the ANSI colour file shows on a PC, in its colours\n"
-    "  --source FILE     read FILE instead of WC.ASC in the current directory\n"
+    "  --source FILE     read FILE instead of WC.ASC in the current directory;\n"
+    "                    - is standard input\n"
+    "  -q, --quiet       print no summary line (errors are still printed)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -43,9 +43,9 @@ constexpr std::string_view kUsage =
     "When it is done it prints \"OUTPUT: N listings\" (on standard error when\n"
     "OUTPUT is standard output).\n"
     "Exit status: 0 done; 1 a file error (its message on stderr);\n"
-    "2 wrong usage, or a source without its title line.\n"
-    "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
-    "program ends by that signal.\n";
+    "2 wrong usage, or a source without its title line.\n";
+
+constexpr std::string_view kTryHelp = "Try 'dyelist --help' for more information.\n";
 
 enum Option : int {
   kAnsi = 'a',
@@ -55,6 +55,7 @@ enum Option : int {
   kSource = 's',
   kHelp = 'h',
   kVersion = 'V',
+  kQuiet = 'q',
 };
 
 constexpr option kOptions[] = {
@@ -65,16 +66,18 @@ constexpr option kOptions[] = {
     {"source", required_argument, nullptr, kSource},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"quiet", no_argument, nullptr, kQuiet},
     {nullptr, 0, nullptr, 0},
 };
 
 // ':' first: a missing value is told apart from an unknown option; no message of getopt's own.
-constexpr const char* kShortOptions = ":h";
+constexpr const char* kShortOptions = ":hq";
 
-// The name by which an option without its value was given: only long options take one.
-std::string OptionWithoutValue(const std::vector<std::string>& argv, int next) {
-  const std::string& given = argv[static_cast<std::size_t>(next - 1)];
-  return given.substr(0, given.find('='));
+// The name by which an option without its value was given (the word getopt just passed, in the
+// order it has put the words in): only long options take one.
+std::string OptionWithoutValue(const std::vector<char*>& pointers, int next) {
+  const std::string_view given = pointers[static_cast<std::size_t>(next - 1)];
+  return std::string(given.substr(0, given.find('=')));
 }
 
 }  // namespace
@@ -119,10 +122,47 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       case kVersion:
         version = true;
         break;
-      case ':':
-        return WrongUsage{OptionWithoutValue(argv, optind) + " needs a file name"};
-      default:
-        return WrongUsage{"unknown argument '" + argv[static_cast<std::size_t>(optind - 1)] + "'"};
+      case kQuiet:
+        request.quiet = true;
+        break;
+      case ':': {
+        // MinGW's getopt_long reports a value given to an option that takes none ("--help=yes")
+        // as a missing value: the '=' tells them apart.
+        const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
+        const std::size_t equals = word.find('=');
+        if (word.starts_with("--") && equals != std::string_view::npos && equals > 2) {
+          const std::string_view name = word.substr(2, equals - 2);
+          for (const option& o : kOptions) {
+            if (o.name != nullptr && o.has_arg == no_argument &&
+                std::string_view(o.name).starts_with(name)) {
+              return WrongUsage{std::string("--").append(o.name).append(" takes no value")};
+            }
+          }
+        }
+        return WrongUsage{OptionWithoutValue(pointers, optind) + " needs a file name"};
+      }
+      default: {
+        // A long option that failed is the word just passed (getopt moves the operands it skips
+        // behind it, in `pointers`); optopt is 0 for an unknown one, and the option's own letter
+        // for one given a value it does not take. Otherwise optopt is the unknown short option,
+        // wherever it stood in a cluster such as -ax.
+        const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
+        const std::string_view name = word.substr(0, word.find('='));
+        // Appended, not added: GCC 12 at -O3 warns falsely of overlapping copies in
+        // "literal" + std::string (GCC bug 105329).
+        std::string problem = "unknown option '";
+        if (optopt == 0) return WrongUsage{problem.append(name).append("'")};
+        if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
+          for (const option& o : kOptions) {
+            // Named in full, however it was abbreviated.
+            if (o.name != nullptr && o.val == optopt &&
+                std::string_view(o.name).starts_with(name.substr(2))) {
+              return WrongUsage{std::string("--").append(o.name).append(" takes no value")};
+            }
+          }
+        }
+        return WrongUsage{problem.append("-").append(1, static_cast<char>(optopt)).append("'")};
+      }
     }
   }
   if (help) return ShowHelp{};
@@ -140,7 +180,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
 int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const CommandLineRequest request = ParseCommandLine(args);
   if (std::holds_alternative<ShowHelp>(request)) {
-    out << kUsage;
+    out << kUsage << HostHelp();
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(request)) {
@@ -148,27 +188,12 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
     return 0;
   }
   if (const auto* wrong = std::get_if<WrongUsage>(&request)) {
-    err << "dyelist: " << wrong->problem << "\n" << kUsage;
+    err << "dyelist: " << wrong->problem << "\n" << kTryHelp;
     return kUsageStatus;
   }
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);
 }
 
-namespace {
-
-// Keeps the standard handles taken: with one closed, the first file opened would get its number,
-// and a message meant for standard output would land in the colour file. A closed one is taken
-// by a handle that refuses every write, so that writing to it fails as it would have.
-void HoldStandardHandles() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one, the lower ones being open by now.
-    ::open("/dev/null", O_RDONLY);
-  }
-}
-
-// Standard output's pending bytes written out; a full or closed standard output is a failure
-// the caller must hear of, as the core utilities have it.
 int FinishStandardOutput(int status) {
   // Standard output is shared with the C library: its flush tells the system's error.
   errno = 0;
@@ -178,16 +203,6 @@ int FinishStandardOutput(int status) {
   std::fprintf(stderr, "dyelist: write error%s%s\n", error != 0 ? ": " : "",
                error != 0 ? std::strerror(error) : "");
   return status == 0 ? 1 : status;
-}
-
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
-  HoldStandardHandles();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const int status = FinishStandardOutput(RunCommandLine(args, std::cout, std::cerr));
-  DieOfStopSignal();  // stopped by a signal, with the colour file completed
-  return status;
 }
 
 }  // namespace dyelist

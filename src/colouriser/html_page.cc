@@ -214,8 +214,8 @@ std::string Hex(const Rgb& colour) {
 }
 
 // The page's one style: the PC's light grey on black in a monospace font that has the
-// box-drawing characters, eighty columns across a desktop and shrunk to fit a phone, and the
-// palette's classes.
+// box-drawing characters, eighty columns across a desktop, shrunk for a narrower window but never
+// below a readable 12px (a phone scrolls the rows sideways instead), and the palette's classes.
 std::string Style() {
   std::string style =
       "html,body{margin:0;background:#000000}\n"
@@ -223,7 +223,7 @@ std::string Style() {
       Hex(kVgaPalette[7]) +
       ";-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
       "pre{margin:0;overflow-x:auto;line-height:normal;"
-      "font-size:clamp(8px,calc((100vw - 16px) / 48.5),16px);"
+      "font-size:clamp(12px,calc((100vw - 16px) / 48.5),16px);"
       "font-family:\"DejaVu Sans Mono\",Menlo,Consolas,\"Cascadia Mono\",\"Noto Sans Mono\","
       "\"Liberation Mono\",\"Lucida Console\",monospace}\n";
   for (std::size_t n = 0; n < kVgaPalette.size(); ++n) {

@@ -99,6 +99,10 @@ class FileSystem {
   // The same for standard error.
   virtual OpenResult OpenStandardError() { return {-1, ENOTSUP}; }
 
+  // A handle on the program's standard input as it is (a pipe, a terminal, a file), read from
+  // where it stands. Closing the handle leaves standard input open.
+  virtual OpenResult OpenStandardInput() { return {-1, ENOTSUP}; }
+
   // Creates a new, empty file beside `path` (in its folder, or where the system keeps temporary
   // files when that folder may not be written) that can later take its place, with what `path`
   // has that a rename would keep: permissions, owner, group, access control lists and other

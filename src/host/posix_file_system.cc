@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/stop_signal.hh"
 #include "host/temporary_names.hh"
 
 namespace dyelist {
@@ -53,16 +52,6 @@ int FlushFolder(const std::string& path) {
   const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   return error;
-}
-
-// A name can be a pipe, whose opening waits for the other end: a signal on the way (a resized
-// terminal) is no failure, but a stop request ends the wait.
-int OpenRetrying(int base, const std::string& path, int flags, mode_t mode = 0) {
-  for (;;) {
-    const int fd = ::openat(base, path.c_str(), flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
-    ThrowIfStopRequested();
-  }
 }
 
 // How many symbolic links a name may go through, as the system allows.
@@ -249,15 +238,26 @@ Resolved Resolve(const std::string& name) {
   }
 }
 
+// A name can be a pipe, whose opening waits for the other end: a signal on the way (a resized
+// terminal) is no failure, but a stop request ends the wait.
+int OpenRetrying(const StopRequest& stop, int base, const std::string& path, int flags,
+                 mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::openat(base, path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    stop.ThrowIfRequested();
+  }
+}
+
 // Makes a new file in `folder`: without a name where the file system allows, else under a
 // hidden name of `prefix`, kept for the signals' handler and locked while it lives.
-int MakeNewFile(const std::string& folder, const std::string& prefix, mode_t mode, bool named,
-                std::string& name, int& kept) {
+int MakeNewFile(const StopRequest& stop, const std::string& folder, const std::string& prefix,
+                mode_t mode, bool named, std::string& name, int& kept) {
   name.clear();
   kept = -1;
   int fd = -1;
   errno = EOPNOTSUPP;
-  if (!named) fd = OpenRetrying(AT_FDCWD, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (!named) fd = OpenRetrying(stop, AT_FDCWD, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   if (fd < 0) {
     ClearStaleNames(folder, prefix);
@@ -269,7 +269,7 @@ int MakeNewFile(const std::string& folder, const std::string& prefix, mode_t mod
       const int error = errno;
       ForgetTemporaryName(kept);
       kept = -1;
-      if (error == EINTR) ThrowIfStopRequested();
+      if (error == EINTR) stop.ThrowIfRequested();
       if (error != EEXIST && error != EINTR) {
         name.clear();
         errno = error;
@@ -284,10 +284,12 @@ int MakeNewFile(const std::string& folder, const std::string& prefix, mode_t mod
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() : base_(AT_FDCWD) {}
+PosixFileSystem::PosixFileSystem(const StopRequest& stop) : stop_(stop), base_(AT_FDCWD) {}
 
-PosixFileSystem::PosixFileSystem(const std::string& base)
-    : base_(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), base_path_(base) {
+PosixFileSystem::PosixFileSystem(const StopRequest& stop, const std::string& base)
+    : stop_(stop),
+      base_(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      base_path_(base) {
   // A base that cannot be opened makes every later call fail with EBADF rather than quietly
   // using the current directory.
 }
@@ -300,8 +302,9 @@ PosixFileSystem::~PosixFileSystem() {
 OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
   // Reading leaves the access time alone where the system allows it (the file is ours): a
   // directory is read twice per conversion, and the time check costs every 512-byte read.
-  int fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = OpenRetrying(base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  int fd = OpenRetrying(stop_, base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM)
+    fd = OpenRetrying(stop_, base_, path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {-1, errno};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -317,7 +320,8 @@ OpenResult PosixFileSystem::OpenForReading(const std::string& path) {
 }
 
 OpenResult PosixFileSystem::OpenForWriting(const std::string& path) {
-  const int fd = OpenRetrying(base_, path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kCreateMode);
+  const int fd =
+      OpenRetrying(stop_, base_, path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kCreateMode);
   if (fd < 0) return {-1, errno};
   return {fd, 0};
 }
@@ -336,7 +340,7 @@ TransferResult PosixFileSystem::Read(FileHandle handle, std::span<std::uint8_t> 
 }
 
 TransferResult PosixFileSystem::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
-  if (StopSignal() != 0) {
+  if (stop_.Requested()) {
     // The run is ending and completes its files: a pipe or device that takes nothing within
     // the limit (a reader that never reads) must not keep it from ending.
     pollfd wanted{handle, POLLOUT, 0};
@@ -391,6 +395,12 @@ OpenResult PosixFileSystem::OpenStandardOutput() {
   return {fd, 0};
 }
 
+OpenResult PosixFileSystem::OpenStandardInput() {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (fd < 0) return {-1, errno};
+  return {fd, 0};
+}
+
 OpenResult PosixFileSystem::OpenStandardError() {
   const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   if (fd < 0) return {-1, errno};
@@ -420,14 +430,16 @@ ReplacementResult PosixFileSystem::CreateReplacement(const std::string& path) {
   // An existing file's new one is private until it has the old one's attributes; a new file
   // gets what the umask or the folder's default access control list gives.
   const mode_t mode = r.exists ? 0600 : kCreateMode;
-  int fd = MakeNewFile(file.folder, file.prefix, mode, name_new_files_, file.temporary, file.kept);
+  int fd = MakeNewFile(stop_, file.folder, file.prefix, mode, name_new_files_, file.temporary,
+                       file.kept);
   if (fd < 0 && r.exists && !r.magic && (errno == EACCES || errno == EPERM)) {
     // A file that may be written in a folder that may not: written in place, from a new file
     // made elsewhere.
     file.folder = TemporaryFolder();
     file.prefix = TemporaryPrefix(file.folder, LastPartOf(r.target));
     result.way = ReplaceWay::kInPlace;
-    fd = MakeNewFile(file.folder, file.prefix, mode, name_new_files_, file.temporary, file.kept);
+    fd = MakeNewFile(stop_, file.folder, file.prefix, mode, name_new_files_, file.temporary,
+                     file.kept);
   }
   if (fd < 0) {
     result.error = errno;
@@ -526,7 +538,7 @@ ReplaceResult PosixFileSystem::RenameOver(NewFile& file) {
 }
 
 ReplaceResult PosixFileSystem::CopyInto(NewFile& file) {
-  const int out = OpenRetrying(AT_FDCWD, file.target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int out = OpenRetrying(stop_, AT_FDCWD, file.target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (out < 0) return {errno, ReplaceLeft::kOldFile};
   const auto fail = [out](int error, ReplaceLeft left) {
     ::close(out);

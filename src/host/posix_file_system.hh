@@ -1,19 +1,23 @@
 #pragma once
 // The file system of the host, through POSIX calls.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "console/file_system.hh"
+#include "console/stop_request.hh"
 
 namespace dyelist {
 
 class PosixFileSystem : public FileSystem {
  public:
   // Names are looked up in the current directory, or in `base` when it is given (a test's
-  // private folder).
-  PosixFileSystem();
-  explicit PosixFileSystem(const std::string& base);
+  // private folder). `stop` is the run's stop request: it ends the wait for a pipe's other end,
+  // and once it is asked for, a write waits only a while for a reader that takes nothing.
+  explicit PosixFileSystem(const StopRequest& stop);
+  PosixFileSystem(const StopRequest& stop, const std::string& base);
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -28,6 +32,7 @@ class PosixFileSystem : public FileSystem {
   int Lookup(const std::string& path, FileIdentity& identity) override;
   int Sync() override;
   OpenResult OpenStandardOutput() override;
+  OpenResult OpenStandardInput() override;
   OpenResult OpenStandardError() override;
   // The new file is made without a name (O_TMPFILE) where the file system allows, so that
   // nothing of it can be left whatever ends the run; elsewhere under a hidden name, ".NAME" cut
@@ -70,6 +75,7 @@ class PosixFileSystem : public FileSystem {
 
   std::vector<NewFile> new_files_;
   bool name_new_files_ = false;
+  const StopRequest& stop_;
   int base_;               // a directory handle, or AT_FDCWD
   std::string base_path_;  // its name; empty for the current directory
 };

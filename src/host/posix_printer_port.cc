@@ -17,8 +17,6 @@
 #include <optional>
 #include <thread>
 
-#include "host/stop_signal.hh"
-
 extern char** environ;
 
 namespace dyelist {
@@ -46,12 +44,12 @@ constexpr int kCommandNotFound = 127;
 // Printer drivers retry a blocking write for ever while the printer is off line, so the wait is
 // ours, and it ends. While it waits, `gone` may tell that the reader will never take the byte
 // (0: keep waiting).
-int WriteWithin(int fd, std::uint8_t byte, milliseconds limit,
+int WriteWithin(int fd, std::uint8_t byte, milliseconds limit, const StopRequest& stop,
                 const std::function<int()>& gone = {}) {
   const Clock::time_point deadline = Clock::now() + limit;
   bool said_ready = false;
   for (;;) {
-    ThrowIfStopRequested();
+    stop.ThrowIfRequested();
     const ssize_t n = ::write(fd, &byte, 1);
     if (n == 1) return 0;
     if (n == 0) return ENODEV;  // took nothing and gave no reason
@@ -79,7 +77,8 @@ int WriteWithin(int fd, std::uint8_t byte, milliseconds limit,
 // A character device: the parallel or USB printer, or a serial line set to raw mode.
 class DevicePort : public PrinterPort {
  public:
-  DevicePort(std::string path, milliseconds limit) : path_(std::move(path)), limit_(limit) {}
+  DevicePort(std::string path, milliseconds limit, const StopRequest& stop)
+      : path_(std::move(path)), limit_(limit), stop_(stop) {}
   ~DevicePort() override {
     if (fd_ >= 0) Abandon();
   }
@@ -100,7 +99,7 @@ class DevicePort : public PrinterPort {
     return 0;
   }
 
-  int Write(std::uint8_t byte) override { return WriteWithin(fd_, byte, limit_); }
+  int Write(std::uint8_t byte) override { return WriteWithin(fd_, byte, limit_, stop_); }
 
   int Close() override {
     Restore();
@@ -132,6 +131,7 @@ class DevicePort : public PrinterPort {
 
   std::string path_;
   milliseconds limit_;
+  const StopRequest& stop_;
   int fd_ = -1;
   std::optional<termios> saved_;
 };
@@ -141,8 +141,8 @@ class DevicePort : public PrinterPort {
 // the pipe too: whatever is still in the pipe when the spooler has ended was never taken.
 class SpoolerPort : public PrinterPort {
  public:
-  SpoolerPort(std::string command, milliseconds limit)
-      : command_(std::move(command)), limit_(limit) {}
+  SpoolerPort(std::string command, milliseconds limit, const StopRequest& stop)
+      : command_(std::move(command)), limit_(limit), stop_(stop) {}
   ~SpoolerPort() override {
     if (fd_ >= 0 || pid_ > 0) Abandon();
   }
@@ -163,7 +163,7 @@ class SpoolerPort : public PrinterPort {
 
   int Write(std::uint8_t byte) override {
     // A full pipe whose spooler has ended will never empty: no need to wait for the time limit.
-    return WriteWithin(fd_, byte, limit_, [this] {
+    return WriteWithin(fd_, byte, limit_, stop_, [this] {
       if (!Ended()) return 0;
       return status_error_ != 0 ? status_error_ : EPIPE;
     });
@@ -174,7 +174,7 @@ class SpoolerPort : public PrinterPort {
     fd_ = -1;
     int error = 0;
     // A run that is being stopped gives the spooler only a moment to finish.
-    if (!Ended()) error = WaitForEnd(StopSignal() != 0 ? kStoppingSpoolerWait : limit_);
+    if (!Ended()) error = WaitForEnd(stop_.Requested() ? kStoppingSpoolerWait : limit_);
     if (error == ETIMEDOUT) {
       // Still busy after the limit: it is ended rather than left behind, and the run reports
       // "Device timeout"; whatever it had passed on to the print server still prints.
@@ -287,6 +287,7 @@ class SpoolerPort : public PrinterPort {
 
   std::string command_;
   milliseconds limit_;
+  const StopRequest& stop_;
   int fd_ = -1;
   int probe_ = -1;
   pid_t pid_ = -1;
@@ -296,17 +297,18 @@ class SpoolerPort : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, milliseconds limit) {
+std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const StopRequest& stop,
+                                             milliseconds limit) {
   if (!setting.empty() && setting.front() == '|') {
-    return std::make_unique<SpoolerPort>(std::string(setting.substr(1)), limit);
+    return std::make_unique<SpoolerPort>(std::string(setting.substr(1)), limit, stop);
   }
   if (setting.empty()) setting = kDefaultPrinterDevice;
-  return std::make_unique<DevicePort>(std::string(setting), limit);
+  return std::make_unique<DevicePort>(std::string(setting), limit, stop);
 }
 
-std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort() {
+std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort(const StopRequest& stop) {
   const char* setting = std::getenv(kPrinterSetting);
-  return MakePrinterPort(setting != nullptr ? setting : "");
+  return MakePrinterPort(setting != nullptr ? setting : "", stop);
 }
 
 }  // namespace dyelist

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/printer_port.hh"
+#include "console/stop_request.hh"
 
 namespace dyelist {
 
@@ -22,10 +23,12 @@ inline constexpr const char* kPrinterSetting = "DYELIST_PRINTER";
 
 // A port for a setting: "|command" runs /bin/sh -c command and pipes the bytes into it; any
 // other text is the path of a character device; an empty setting means kDefaultPrinterDevice.
-std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting,
+// `stop` is the run's stop request: it ends a wait for the printer, and once it is asked for, a
+// spooler is given only a moment to finish.
+std::unique_ptr<PrinterPort> MakePrinterPort(std::string_view setting, const StopRequest& stop,
                                              std::chrono::milliseconds limit = kPrinterTimeLimit);
 
 // The printer that DYELIST_PRINTER chooses.
-std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort();
+std::unique_ptr<PrinterPort> MakeConfiguredPrinterPort(const StopRequest& stop);
 
 }  // namespace dyelist

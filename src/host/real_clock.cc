@@ -5,8 +5,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "host/stop_signal.hh"
-
 namespace dyelist {
 
 float SecondsSinceMidnightOf(int hours, int minutes, int seconds, long nanoseconds) {
@@ -26,13 +24,13 @@ float RealClock::SecondsSinceMidnight() {
 }
 
 void RealClock::Sleep(double seconds) {
-  ThrowIfStopRequested();
+  stop_.ThrowIfRequested();
   if (!(seconds > 0)) return;
   const double whole = std::floor(seconds);
   timespec left{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
   // A signal cuts the pause short; a stop request ends it, any other lets it go on.
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) ThrowIfStopRequested();
-  ThrowIfStopRequested();
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) stop_.ThrowIfRequested();
+  stop_.ThrowIfRequested();
 }
 
 }  // namespace dyelist

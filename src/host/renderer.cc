@@ -6,26 +6,34 @@
 #include "console/cp437.hh"
 #include "console/palette.hh"
 #include "console/utf8.hh"
+#include "host/terminal_sequences.hh"
 
 namespace dyelist {
 namespace {
 
 struct ShapeCodes {
-  const char* underline;   // overwrite mode
-  const char* insert;      // insert mode: the Linux console has the PC's half block
-  std::string_view reset;  // the terminal's own default
+  std::string_view underline;  // overwrite mode
+  std::string_view insert;     // insert mode: the Linux console has the PC's half block
+  std::string_view reset;      // the terminal's own default
   // Attributes, the shape reset and visibility, then below the frame: what a signal handler
   // writes to hand the terminal back.
   HandBackText emergency;
 };
 
 // Blinking shapes, as the PC cursor blinks.
-constexpr ShapeCodes kDecscusr = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q",
+constexpr ShapeCodes kDecscusr = {seq::kBlinkingUnderline, seq::kBlinkingBlock, seq::kDefaultShape,
                                   "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n"};
-constexpr ShapeCodes kLinuxShapes = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c",
+constexpr ShapeCodes kLinuxShapes = {seq::kLinuxUnderline, seq::kLinuxHalfBlock,
+                                     seq::kLinuxDefaultShape,
                                      "\x1b[0m\x1b[?0c\x1b[?25h\x1b[25;1H\r\n"};
-static_assert(kDecscusr.emergency.Text().find(kDecscusr.reset) != std::string_view::npos);
-static_assert(kLinuxShapes.emergency.Text().find(kLinuxShapes.reset) != std::string_view::npos);
+// The hand-back texts are literals for the signal handler; they are the table's sequences: the
+// attributes, the shape and the cursor reset, then the cursor below the frame.
+constexpr std::string_view kBelowTheFrame = "\x1b[25;1H\r\n";
+static_assert(seq::IsJoined(kDecscusr.emergency.Text(), {seq::kResetAttributes, kDecscusr.reset,
+                                                         seq::kShowCursor, kBelowTheFrame}));
+static_assert(seq::IsJoined(kLinuxShapes.emergency.Text(),
+                            {seq::kResetAttributes, kLinuxShapes.reset, seq::kShowCursor,
+                             kBelowTheFrame}));
 
 const ShapeCodes& ShapesFor(const TerminalProfile& profile) {
   return profile.cursor == CursorStyle::kLinux ? kLinuxShapes : kDecscusr;
@@ -63,10 +71,6 @@ constexpr std::array<int, 16> kNearest256 = [] {
   return table;
 }();
 
-void AppendNumber(int n, std::string& out) {
-  out += std::to_string(n);
-}
-
 }  // namespace
 
 int Nearest256(int vga) {
@@ -92,14 +96,16 @@ void Renderer::Render(const Frame& next, std::string& out) {
   const bool full = !shown_;
   if (!full && *shown_ == next) return;
   if (full) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    out += seq::kResetAttributes;
+    out += seq::kHome;
+    out += seq::kClearScreen;
     pen_.reset();
     row_ = column_ = 1;
   }
   const bool cells_change = full || shown_->cells != next.cells;
   if (cells_change && cursor_shown_) {
     // Hidden while cells are painted, so that it does not flicker across the screen.
-    out += "\x1b[?25l";
+    out += seq::kHideCursor;
     cursor_shown_ = false;
   }
   if (cells_change) {
@@ -119,27 +125,23 @@ void Renderer::Render(const Frame& next, std::string& out) {
   if (next.cursor_visible && InView(next.cursor_row)) {
     if (shape_ != next.shape) AppendShape(next.shape, out);
     AppendMove(next.cursor_row - first_row_ + 1, next.cursor_column, out);
-    if (!cursor_shown_) out += "\x1b[?25h";
+    if (!cursor_shown_) out += seq::kShowCursor;
     cursor_shown_ = true;
   } else if (cursor_shown_) {
-    out += "\x1b[?25l";
+    out += seq::kHideCursor;
     cursor_shown_ = false;
   }
   shown_ = next;
 }
 
 void Renderer::AppendHandBack(std::string& out) const {
-  out += "\x1b[0m";
+  out += seq::kResetAttributes;
   // The shell goes on at the console's cursor, or at the nearest row of the view.
   const int row = shown_ ? std::clamp(shown_->cursor_row - first_row_ + 1, 1, view_rows_) : 1;
   const int column = shown_ ? shown_->cursor_column : 1;
-  out += "\x1b[";
-  AppendNumber(row, out);
-  out += ';';
-  AppendNumber(column, out);
-  out += 'H';
+  AppendCursorMove(row, column, out);
   AppendShapeReset(out);
-  out += "\x1b[?25h";
+  out += seq::kShowCursor;
 }
 
 HandBackText Renderer::EmergencyHandBack() const {
@@ -172,7 +174,7 @@ void Renderer::AppendPen(const Cell& cell, std::string& out) {
   }
   pen_ = want;
   if (params.empty()) return;
-  out += "\x1b[";
+  out += seq::kCsi;
   out += params;
   out += 'm';
 }
@@ -182,27 +184,27 @@ void Renderer::AppendColour(int index, bool background, std::string& params) con
     case ColourDepth::kTrueColour: {
       const Rgb& c = kVgaPalette[static_cast<std::size_t>(index)];
       params += background ? "48;2;" : "38;2;";
-      AppendNumber(c.r, params);
+      AppendDecimal(c.r, params);
       params += ';';
-      AppendNumber(c.g, params);
+      AppendDecimal(c.g, params);
       params += ';';
-      AppendNumber(c.b, params);
+      AppendDecimal(c.b, params);
       return;
     }
     case ColourDepth::k256:
       params += background ? "48;5;" : "38;5;";
-      AppendNumber(Nearest256(index), params);
+      AppendDecimal(Nearest256(index), params);
       return;
     case ColourDepth::kAnsi16: {
       const int ansi = kAnsiOfPcColour[static_cast<std::size_t>(index & 7)];
       const bool bright = index >= 8;
       if (background) {
-        AppendNumber(40 + ansi, params);
+        AppendDecimal(40 + ansi, params);
       } else if (profile_.bold_for_bright) {
         params += bright ? "1;" : "22;";
-        AppendNumber(30 + ansi, params);
+        AppendDecimal(30 + ansi, params);
       } else {
-        AppendNumber((bright ? 90 : 30) + ansi, params);
+        AppendDecimal((bright ? 90 : 30) + ansi, params);
       }
       return;
     }
@@ -219,11 +221,7 @@ void Renderer::AppendGlyph(std::uint8_t code, std::string& out) const {
 
 void Renderer::AppendMove(int row, int column, std::string& out) {
   if (row_ == row && column_ == column) return;
-  out += "\x1b[";
-  AppendNumber(row, out);
-  out += ';';
-  AppendNumber(column, out);
-  out += 'H';
+  AppendCursorMove(row, column, out);
   row_ = row;
   column_ = column;
 }

@@ -86,7 +86,7 @@ void GiveBack() {
 
 void OnStop(int signo) {
   const int saved = errno;
-  RequestStop(signo);
+  RecordStopSignal(signo);
   Wake();
   errno = saved;
 }

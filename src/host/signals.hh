@@ -3,7 +3,7 @@
 //
 // Every signal whose default ends the process is handled. SIGINT, SIGTERM, SIGHUP, SIGQUIT and
 // the others that ask a process to end (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-// SIGPOLL, SIGSTKFLT, SIGPWR, the real-time signals) only record a stop request (RequestStop),
+// SIGPOLL, SIGSTKFLT, SIGPWR, the real-time signals) only record a stop request (RecordStopSignal),
 // which the next frame, key wait or file block acts on, so that the run unwinds, closes its
 // files and then dies of that signal. A signal that was ignored when the program started (nohup,
 // a script's background job) stays ignored. A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,

@@ -8,8 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "host/stop_signal.hh"
-
+#include "host/terminal_sequences.hh"
 namespace dyelist {
 namespace {
 
@@ -32,7 +31,9 @@ std::string Notice(TerminalSize size) {
 
 // xterm's request to make the text area `size`, in characters.
 std::string ResizeRequest(TerminalSize size) {
-  return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
+  std::string out;
+  AppendResizeRequest(size.rows, size.columns, out);
+  return out;
 }
 
 // The keys that end the run at the notice, where nothing else can be done.
@@ -89,17 +90,11 @@ class StallTicker {
 // How long a stopped run waits for a stalled terminal to take the last frame and the hand-back.
 constexpr std::chrono::seconds kStalledHandBack{1};
 
-// The terminal has gone (or a write to it was given up): the run ends by the stop already asked
-// for, else as by a hang-up.
-void EndForLostTerminal() {
-  if (StopSignal() == 0) RequestStop(SIGHUP);
-  ThrowIfStopRequested();
-}
-
 }  // namespace
 
-TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile)
-    : tty_(in_fd, out_fd),
+TerminalUi::TerminalUi(int in_fd, int out_fd, TerminalProfile profile, StopRequest& stop)
+    : stop_(stop),
+      tty_(in_fd, out_fd, stop),
       renderer_(profile),
       decoder_(KeyDecoder::Options{tty_.Erase(), profile.utf8}),
       signals_(SignalHandlers::TerminalSetup{in_fd, out_fd, tty_.Cooked(), tty_.Raw(),
@@ -130,6 +125,12 @@ void TerminalUi::AppendSizeBack(std::string& out) const {
   out += ResizeRequest(*size_found_);
 }
 
+void TerminalUi::EndForLostTerminal() {
+  stop_.Request(SIGHUP);
+  stop_.ThrowIfRequested();
+  throw ProgramExit{128 + SIGHUP};  // a stop request that ignores requests: end as by a hang-up
+}
+
 TerminalUi::~TerminalUi() {
   Leave();
 }
@@ -141,7 +142,9 @@ void TerminalUi::Leave() {
   if (has_frame_) {
     if (too_small_) {
       // The frame cannot be shown whole: clear the notice and leave the cursor at the top.
-      out = "\x1b[0m\x1b[H\x1b[2J";
+      out += seq::kResetAttributes;
+      out += seq::kHome;
+      out += seq::kClearScreen;
       renderer_.Invalidate();
     } else {
       if (repaint_) renderer_.Invalidate();
@@ -153,7 +156,7 @@ void TerminalUi::Leave() {
   signals_.SetSizeBack({});
   std::optional<StallTicker> ticker;
   Tty::TimePoint until{};
-  if (StopSignal() != 0) {
+  if (stop_.Requested()) {
     ticker.emplace();
     until = SteadyClock::now() + kStalledHandBack;
   }
@@ -164,7 +167,7 @@ void TerminalUi::Leave() {
 }
 
 void TerminalUi::Present(const Screen& screen, bool urgent) {
-  ThrowIfStopRequested();
+  stop_.ThrowIfRequested();
   HandleSignals();
   if (too_small_) PollNoticeKeys();
   if (has_frame_ && screen.Revision() == drawn_revision_ && !repaint_) return;
@@ -180,8 +183,8 @@ void TerminalUi::Present(const Screen& screen, bool urgent) {
 }
 
 void TerminalUi::Bell() {
-  ThrowIfStopRequested();
-  Send("\a");
+  stop_.ThrowIfRequested();
+  Send(std::string(seq::kBell));
 }
 
 std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
@@ -190,7 +193,7 @@ std::optional<Key> TerminalUi::ReadKey(int timeout_ms) {
                      : SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
   bool polled = false;
   for (;;) {
-    ThrowIfStopRequested();
+    stop_.ThrowIfRequested();
     HandleSignals();
     SteadyClock::time_point now = SteadyClock::now();
     // While the notice is up, keys wait: nobody can see what they would do. Only those that end
@@ -327,13 +330,16 @@ void TerminalUi::Draw() {
 }
 
 void TerminalUi::AppendNotice(std::string& out) const {
-  out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  out += seq::kResetAttributes;
+  out += seq::kHideCursor;
+  out += seq::kHome;
+  out += seq::kClearScreen;
   const std::vector<std::string> lines = Wrap(Notice(size_), size_.columns - 2);
   const int first = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
   for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= size_.rows; ++i) {
     const int column = std::max(1, (size_.columns - static_cast<int>(lines[i].size())) / 2 + 1);
-    out += "\x1b[" + std::to_string(first + static_cast<int>(i)) + ';' + std::to_string(column) +
-           'H' + lines[i];
+    AppendCursorMove(first + static_cast<int>(i), column, out);
+    out += lines[i];
   }
 }
 

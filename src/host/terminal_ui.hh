@@ -15,6 +15,7 @@
 #include <string>
 
 #include "console/devices.hh"
+#include "console/stop_request.hh"
 #include "host/colour_mode.hh"
 #include "host/frame.hh"
 #include "host/key_decoder.hh"
@@ -31,8 +32,10 @@ class TerminalUi : public Terminal {
   // The rows of the view through which a terminal one row short shows the screen.
   static constexpr int kViewRows = Screen::kRows - 1;
 
-  // Takes over the terminal on `in_fd` and `out_fd`: raw mode and the signal handlers.
-  TerminalUi(int in_fd, int out_fd, TerminalProfile profile);
+  // Takes over the terminal on `in_fd` and `out_fd`: raw mode and the signal handlers. `stop` is
+  // the run's stop request: a stop ends every frame and wait, and a terminal found gone asks
+  // for one as a hang-up does.
+  TerminalUi(int in_fd, int out_fd, TerminalProfile profile, StopRequest& stop);
   ~TerminalUi() override;
 
   void Present(const Screen& screen, bool urgent) override;
@@ -66,7 +69,11 @@ class TerminalUi : public Terminal {
   void Send(const std::string& bytes);
   void ReadInput();
   bool EscDue(std::chrono::steady_clock::time_point now) const;
+  // The terminal has gone (or a write to it was given up): the run ends by the stop already
+  // asked for, else as by a hang-up.
+  [[noreturn]] void EndForLostTerminal();
 
+  StopRequest& stop_;
   Tty tty_;
   Renderer renderer_;
   KeyDecoder decoder_;

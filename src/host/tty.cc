@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "host/stop_signal.hh"
-
 namespace dyelist {
 namespace {
 
@@ -16,13 +14,10 @@ void SetModes(int fd, const termios& modes, int when) {
   }
 }
 
-bool GiveUp(Tty::TimePoint until) {
-  return StopSignal() != 0 && std::chrono::steady_clock::now() >= until;
-}
-
 }  // namespace
 
-Tty::Tty(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+Tty::Tty(int in_fd, int out_fd, const StopRequest& stop)
+    : in_fd_(in_fd), out_fd_(out_fd), stop_(stop) {
   if (tcgetattr(in_fd_, &cooked_) != 0) {
     throw std::system_error(errno, std::generic_category(), "cannot read the terminal's modes");
   }
@@ -88,7 +83,7 @@ Tty::ReadResult Tty::Read(std::string& out) {
       return ReadResult::kData;
     }
     if (n < 0 && errno == EINTR) {
-      ThrowIfStopRequested();
+      stop_.ThrowIfRequested();
       continue;
     }
     // End of input, or an error such as EIO: the terminal has gone.
@@ -97,7 +92,11 @@ Tty::ReadResult Tty::Read(std::string& out) {
 }
 
 void Tty::DiscardInput() {
-  while (tcflush(in_fd_, TCIFLUSH) != 0 && errno == EINTR) ThrowIfStopRequested();
+  while (tcflush(in_fd_, TCIFLUSH) != 0 && errno == EINTR) stop_.ThrowIfRequested();
+}
+
+bool Tty::GiveUp(TimePoint until) const {
+  return stop_.Requested() && std::chrono::steady_clock::now() >= until;
 }
 
 std::optional<TerminalSize> Tty::Size() const {

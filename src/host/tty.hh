@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/stop_request.hh"
+
 namespace dyelist {
 
 struct TerminalSize {
@@ -20,7 +22,8 @@ struct TerminalSize {
 class Tty {
  public:
   // Reads the modes of `in_fd` as they are now (throws std::system_error when it is no terminal).
-  Tty(int in_fd, int out_fd);
+  // `stop` tells when the run is being stopped.
+  Tty(int in_fd, int out_fd, const StopRequest& stop);
   Tty(const Tty&) = delete;
   Tty& operator=(const Tty&) = delete;
 
@@ -61,8 +64,12 @@ class Tty {
  private:
   bool WriteAll(std::string_view bytes, TimePoint until);
 
+  // Once the run is being stopped and `until` has passed.
+  bool GiveUp(TimePoint until) const;
+
   int in_fd_;
   int out_fd_;
+  const StopRequest& stop_;
   termios cooked_{};
   termios raw_{};
   std::string unfinished_;  // the rest of a glyph that a write gave up inside

@@ -130,7 +130,7 @@ TEST(BatchOutputs, AFailedRunLeavesThePreviousFileWholeAndWritesInBlocks) {
     batch.dir.Write("OUT", "LAST MONTH");
     EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT", "WC.ASC", form), 1);
     EXPECT_TRUE(
-        batch.err.str().starts_with("dyelist: Disk full: there is no room for the new file"))
+        batch.err.str().starts_with("dyelist: OUT: Disk full: there is no room for the new file"))
         << batch.err.str();
     EXPECT_EQ(batch.dir.Read("OUT"), "LAST MONTH");
     ASSERT_FALSE(batch.fs.write_sizes.empty());

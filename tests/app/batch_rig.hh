@@ -14,7 +14,8 @@ namespace dyelist::testing {
 
 struct Batch {
   TempDir dir;
-  FaultyFileSystem fs{dir.path()};
+  NeverStop never;  // a signal's stop is batch mode's own, which these runs do not meet
+  FaultyFileSystem fs{never, dir.path()};
   std::ostringstream out, err;
 
   int Run(OutputMode mode, std::string output, std::string source = "WC.ASC",

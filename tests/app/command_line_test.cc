@@ -1,8 +1,6 @@
 #include "app/command_line.hh"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
@@ -11,6 +9,7 @@
 
 #include "batch_rig.hh"
 #include "colouriser/sample_directory.hh"
+#include "console/cp437.hh"
 #include "program/steps.hh"
 #include "support/fake_devices.hh"
 #include "support/fake_files.hh"
@@ -38,6 +37,7 @@ TEST(ParseCommandLine, ReadsEveryForm) {
       {{"--ansi", "--help"}, OutputMode::kAnsi, "--help", "WC.ASC"},  // a value, not an option
       {{"--wildcat", "-", "--source", "-x"}, OutputMode::kWildcat, "-", "-x"},
       {{"--ansi", "A", "--"}, OutputMode::kAnsi, "A", "WC.ASC"},
+      {{"-q", "--ansi", "A", "--source", "-"}, OutputMode::kAnsi, "A", "-"},
   };
   for (const auto& c : cases) {
     const CommandLineRequest parsed = ParseCommandLine(c.args);
@@ -46,6 +46,7 @@ TEST(ParseCommandLine, ReadsEveryForm) {
     EXPECT_EQ(request->mode, c.mode);
     EXPECT_EQ(request->output, c.output);
     EXPECT_EQ(request->source, c.source);
+    EXPECT_EQ(request->quiet, c.args[0] == "-q");
   }
 }
 
@@ -60,46 +61,66 @@ Printed RunWith(std::vector<std::string_view> args) {
   return {status, out.str(), err.str()};
 }
 
-TEST(RunCommandLine, HelpVersionAndWrongUsage) {
+TEST(RunCommandLine, HelpAndVersion) {
   const struct {
     std::vector<std::string_view> args;
-    int status;
-    std::string out_starts, err_starts;
+    std::string out_starts;
   } cases[] = {
-      {{"--help"}, 0, "usage: dyelist", ""},
-      {{"-h"}, 0, "usage: dyelist", ""},
-      {{"--ansi", "X", "--help"}, 0, "usage: dyelist", ""},
-      {{"--version"}, 0, "dyelist 1.10\n", ""},
-      {{"--colour"}, 2, "", "dyelist: unknown argument '--colour'\nusage: dyelist"},
-      {{"OUT.ANS"}, 2, "", "dyelist: unknown argument 'OUT.ANS'\nusage: dyelist"},
-      {{"--ansi"}, 2, "", "dyelist: --ansi needs a file name\nusage: dyelist"},
-      {{"--source"}, 2, "", "dyelist: --source needs a file name\nusage: dyelist"},
-      {{"-x", "--ansi", "A"}, 2, "", "dyelist: unknown argument '-x'\nusage: dyelist"},
-      {{"--help=yes"}, 2, "", "dyelist: unknown argument '--help=yes'\nusage: dyelist"},
-      {{"--ansi", "A", "--", "B"}, 2, "", "dyelist: unknown argument 'B'\nusage: dyelist"},
-      {{"--", "--ansi", "A"}, 2, "", "dyelist: unknown argument '--ansi'\nusage: dyelist"},
-      {{"--source", "S"},
-       2,
-       "",
-       "dyelist: give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT\n"},
-      {{"--ansi", "A", "--wildcat", "B"},
-       2,
-       "",
-       "dyelist: give one of --ansi, --wildcat and --html"},
-      {{"--ansi", "A", "--ansi", "B"}, 2, "", "dyelist: give one of --ansi, --wildcat and --html"},
-      {{"--ansi", "A", "--source", "S", "--source=T"}, 2, "", "dyelist: give --source once"},
+      {{"--help"}, "usage: dyelist"},
+      {{"-h"}, "usage: dyelist"},
+      {{"--ansi", "X", "--help"}, "usage: dyelist"},
+      {{"--version"}, "dyelist 1.10\n"},
   };
   for (const auto& c : cases) {
     const Printed printed = RunWith(c.args);
-    EXPECT_EQ(printed.status, c.status) << c.args[0];
+    EXPECT_EQ(printed.status, 0) << c.args[0];
     EXPECT_TRUE(printed.out.starts_with(c.out_starts)) << c.args[0] << ": " << printed.out;
-    EXPECT_TRUE(printed.err.starts_with(c.err_starts)) << c.args[0] << ": " << printed.err;
-    if (c.out_starts.empty()) {
-      EXPECT_EQ(printed.out, "") << c.args[0];
-    }
-    if (c.err_starts.empty()) {
-      EXPECT_EQ(printed.err, "") << c.args[0];
-    }
+    EXPECT_EQ(printed.err, "") << c.args[0];
+  }
+  // The help names the printer setting on every system (the rest of its end is each system's
+  // own: posix_help_test.cc).
+  const std::string help = RunWith({"--help"}).out;
+  for (const char* named : {"DYELIST_PRINTER", "--quiet", "- is standard input"}) {
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+  }
+}
+
+// A usage error is one line with its reason, then the pointer to --help, as GNU programs have it.
+TEST(RunCommandLine, WrongUsageIsOneLineAndItsReason) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string reason;
+  } cases[] = {
+      {{"--colour"}, "unknown option '--colour'"},
+      {{"--colour=red", "--ansi", "A"}, "unknown option '--colour'"},
+      {{"OUT.ANS"}, "unknown argument 'OUT.ANS'"},
+      {{"--ansi"}, "--ansi needs a file name"},
+      {{"OUT.ANS", "--source"}, "--source needs a file name"},
+      {{"--source"}, "--source needs a file name"},
+      {{"-x", "--ansi", "A"}, "unknown option '-x'"},
+      {{"-ax"}, "unknown option '-a'"},
+      {{"-qx", "--ansi", "A"}, "unknown option '-x'"},
+      {{"--source=S", "-ax"}, "unknown option '-a'"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--hel=yes"}, "--help takes no value"},  // an abbreviation, as getopt takes it
+      {{"OUT.ANS", "--colour"}, "unknown option '--colour'"},
+      {{"OUT.ANS", "-x"}, "unknown option '-x'"},
+      {{"--quiet", "OUT.ANS", "--source=S", "-qa"}, "unknown option '-a'"},
+      {{"--quiet=no", "--ansi", "A"}, "--quiet takes no value"},
+      {{"--ansi", "A", "--", "B"}, "unknown argument 'B'"},
+      {{"--", "--ansi", "A"}, "unknown argument '--ansi'"},
+      {{"--source", "S"}, "give --ansi OUTPUT, --wildcat OUTPUT or --html OUTPUT"},
+      {{"--ansi", "A", "--wildcat", "B"}, "give one of --ansi, --wildcat and --html, once"},
+      {{"--ansi", "A", "--ansi", "B"}, "give one of --ansi, --wildcat and --html, once"},
+      {{"--ansi", "A", "--source", "S", "--source=T"}, "give --source once"},
+      {{"--html", "A", "--utf8"}, "--utf8 goes with --ansi or --wildcat; the page is UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const Printed printed = RunWith(c.args);
+    EXPECT_EQ(printed.status, 2) << c.reason;
+    EXPECT_EQ(printed.out, "") << c.reason;
+    EXPECT_EQ(printed.err,
+              "dyelist: " + c.reason + "\nTry 'dyelist --help' for more information.\n");
   }
 }
 
@@ -151,15 +172,22 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
     std::string out;
     std::optional<std::string> output_holds;  // nothing: not checked here
   } cases[] = {
-      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: File not found\n", "", last_month},
-      {"output is the source", Joined(kSample), "WC.ASC", 1, "dyelist: File already open\n", "",
-       Joined(kSample)},
-      {"empty output name", Joined(kSample), "", 1, "dyelist: Bad file name or number\n", "", {}},
+      {"no source", std::nullopt, "OUT.ANS", 1, "dyelist: WC.ASC: File not found\n", "",
+       last_month},
+      {"output is the source", Joined(kSample), "WC.ASC", 1, "dyelist: WC.ASC: File already open\n",
+       "", Joined(kSample)},
+      {"empty output name",
+       Joined(kSample),
+       "",
+       1,
+       "dyelist: '': Bad file name or number\n",
+       "",
+       {}},
       {"missing folder",
        Joined(kSample),
        "NOWHERE/OUT.ANS",
        1,
-       "dyelist: Path not found\n",
+       "dyelist: NOWHERE/OUT.ANS: Path not found\n",
        "",
        {}},
       {"no title line", kNoTitle, "OUT.ANS", 2,
@@ -167,7 +195,7 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
        "as it was\n",
        "", last_month},
       {"no trailer", Joined(Lines(kSample.begin(), kSample.begin() + 19)), "OUT.ANS", 1,
-       "dyelist: Input past end of file\n", "", last_month},
+       "dyelist: WC.ASC: Input past end of file\n", "", last_month},
       {"one listing", Joined(one_record), "OUT.ANS", 0, "", "OUT.ANS: 1 listing\n", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -186,6 +214,76 @@ TEST(BatchConversion, FailuresAndTheirStatus) {
   }
 }
 
+// A directory saved by a Unix editor or re-encoded fails as any source that runs out; the message
+// then says what is wrong with it and how to mend it. A source whose form is right gets no hint.
+TEST(BatchConversion, ASourceInTheWrongFormSaysHowToMendIt) {
+  const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
+  ASSERT_FALSE(sample.empty());
+  const auto without_cr = [](std::string text) {
+    std::erase(text, '\r');
+    return text;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string kFormat = "a directory is code page 437 text with CR LF line ends";
+  const struct {
+    const char* name;
+    std::string source;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"LF line ends", without_cr(sample), 1,
+       "dyelist: WC.ASC: Input past end of file\n"
+       "dyelist: WC.ASC: it has lines that end in LF only; " +
+           kFormat +
+           "; \"sed 's/$/\\r/' WC.ASC > FIXED.ASC\" writes a mended copy, \"unix2dos WC.ASC\" "
+           "mends it in place\n"},
+      {"UTF-8", Cp437ToUtf8(sample), 1,
+       "dyelist: WC.ASC: Input past end of file\n"
+       "dyelist: WC.ASC: it is UTF-8 text; " +
+           kFormat + "; \"iconv -f UTF-8 -t CP437 WC.ASC > FIXED.ASC\" writes a mended copy\n"},
+      {"UTF-8 with a byte order mark and LF line ends", bom + without_cr(Cp437ToUtf8(sample)), 1,
+       "dyelist: WC.ASC: Input past end of file\n"
+       "dyelist: WC.ASC: it starts with a UTF-8 byte order mark, is UTF-8 text and has lines "
+       "that end in LF only; " +
+           kFormat +
+           "; \"sed '1s/^\\xEF\\xBB\\xBF//' WC.ASC | iconv -f UTF-8 -t CP437 | sed 's/$/\\r/' "
+           "> FIXED.ASC\" writes a mended copy\n"},
+      {"a title line moved by UTF-8",
+       "\r\n\xE2\x95\x91" + std::string(16, ' ') + "Panterrestria\r\n", 2,
+       "dyelist: WC.ASC has no title line (\"Panterrestria\" in columns 18-30); OUT.ANS is left "
+       "as it was\n"
+       "dyelist: WC.ASC: it is UTF-8 text; " +
+           kFormat + "; \"iconv -f UTF-8 -t CP437 WC.ASC > FIXED.ASC\" writes a mended copy\n"},
+      {"cut short, its form right", sample.substr(0, 3000), 1,
+       "dyelist: WC.ASC: Input past end of file\n"},
+      {"a byte order mark before the first line does no harm", bom + sample, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Batch batch;
+    batch.dir.Write("WC.ASC", c.source);
+    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), c.status) << c.name;
+    EXPECT_EQ(batch.err.str(), c.err) << c.name;
+  }
+}
+
+TEST(BatchConversion, QuietLeavesOutTheSummaryOnly) {
+  for (const bool quiet : {false, true}) {
+    Batch batch;
+    batch.dir.Write("WC.ASC", Joined(kSample));
+    EXPECT_EQ(RunBatchConversion({.mode = OutputMode::kAnsi, .output = "OUT.ANS", .quiet = quiet},
+                                 batch.out, batch.err, batch.fs),
+              0);
+    EXPECT_EQ(batch.out.str(), quiet ? "" : "OUT.ANS: 2 listings\n");
+    EXPECT_EQ(batch.dir.Read("OUT.ANS"), Joined(kSampleAnsi));
+    // A failure is still told.
+    Batch failing;
+    EXPECT_EQ(RunBatchConversion({.mode = OutputMode::kAnsi, .output = "OUT.ANS", .quiet = quiet},
+                                 failing.out, failing.err, failing.fs),
+              1);
+    EXPECT_EQ(failing.err.str(), "dyelist: WC.ASC: File not found\n");
+  }
+}
+
 TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
   struct Case {
     const char* name;
@@ -195,18 +293,19 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
   const Case cases[] = {
       {"full disk: the new file is written beside the old one",
        [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = ENOSPC}; },
-       "dyelist: Disk full: there is no room for the new file beside OUT.ANS, which is kept until "
-       "the new one is complete; OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Disk full: there is no room for the new file beside the old one, which "
+       "is "
+       "kept until the new one is complete; the file is left as it was\n"},
       {"past the size limit",
        [](FaultyFileSystem& fs) { fs.write = {.at_call = 2, .error = EFBIG}; },
-       "dyelist: Disk full: the file would pass the largest size this process may write (ulimit "
-       "-f); OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Disk full: the file would pass the largest size this process may write "
+       "(ulimit -f); the file is left as it was\n"},
       {"writing out the new file fails",
        [](FaultyFileSystem& fs) { fs.write_out = {.at_call = 1, .error = EIO}; },
-       "dyelist: Device I/O error; OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Device I/O error; the file is left as it was\n"},
       {"putting it in place fails",
        [](FaultyFileSystem& fs) { fs.replace = {.at_call = 1, .error = EXDEV}; },
-       "dyelist: Device I/O error; OUT.ANS is left as it was\n"},
+       "dyelist: OUT.ANS: Device I/O error; the file is left as it was\n"},
   };
   const Lines big = WithExtraRecords(40);  // enough lines for three blocks of output
   for (const Case& c : cases) {
@@ -220,22 +319,6 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
     EXPECT_EQ(batch.dir.Read("OUT.ANS"), "LAST MONTH") << c.name;
     EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"OUT.ANS", "WC.ASC"})) << c.name;
   }
-}
-
-TEST(BatchConversion, ReplacesAFileKeepingItsPermissionsAndTheLinkToIt) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("REAL.ANS", "LAST MONTH");
-  ASSERT_EQ(::chmod(batch.dir.Path("REAL.ANS").c_str(), 0640), 0);
-  ASSERT_EQ(::symlink("REAL.ANS", batch.dir.Path("LINK.ANS").c_str()), 0);
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "LINK.ANS"), 0) << batch.err.str();
-  EXPECT_EQ(batch.dir.Read("REAL.ANS"), Joined(kSampleAnsi));
-  struct stat st {};
-  ASSERT_EQ(::lstat(batch.dir.Path("LINK.ANS").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
-  ASSERT_EQ(::stat(batch.dir.Path("REAL.ANS").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640U);
-  EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"LINK.ANS", "REAL.ANS", "WC.ASC"}));
 }
 
 TEST(BatchConversion, NamesFromTheCommandLineAreTheFileSystemsOwn) {

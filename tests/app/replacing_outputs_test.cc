@@ -248,61 +248,12 @@ TEST(ReplacingOutputs, ALoopOfLinksIsRefusedAndLeftAlone) {
   ASSERT_EQ(::symlink("B.ANS", batch.dir.Path("A.ANS").c_str()), 0);
   ASSERT_EQ(::symlink("A.ANS", batch.dir.Path("B.ANS").c_str()), 0);
   EXPECT_EQ(batch.Run(OutputMode::kAnsi, "A.ANS"), 1);
-  EXPECT_EQ(batch.err.str(), "dyelist: Path not found: A.ANS is a loop of symbolic links\n");
+  EXPECT_EQ(batch.err.str(),
+            "dyelist: A.ANS: Path not found: the name is a loop of symbolic links\n");
   char to[16] = {};
   EXPECT_EQ(::readlink(batch.dir.Path("A.ANS").c_str(), to, sizeof to), 5);
   EXPECT_EQ(std::string(to), "B.ANS");
   EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"A.ANS", "B.ANS", "WC.ASC"}));
-}
-
-// The new file reaches the disk before it takes the place of the old one.
-TEST(ReplacingOutputs, TheNewFileIsWrittenOutBeforeItReplacesTheOld) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("OUT.ANS", "LAST MONTH");
-  ASSERT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 0) << batch.err.str();
-  ASSERT_EQ(batch.fs.replacement_calls.size(), 3U);
-  const std::string handle = batch.fs.replacement_calls[0].substr(std::string("create ").size());
-  EXPECT_EQ(
-      batch.fs.replacement_calls,
-      (std::vector<std::string>{"create " + handle, "write-out " + handle, "replace " + handle}));
-}
-
-// What a failure at the last step leaves is said.
-TEST(ReplacingOutputs, AFailureAtTheLastStepSaysWhatItLeft) {
-  const struct {
-    const char* name;
-    ReplaceLeft left;
-    int error;
-    std::string message;
-  } cases[] = {
-      {"the folder not written out", ReplaceLeft::kNotOnDisk, EIO,
-       "dyelist: Device I/O error: OUT.ANS has been replaced, but the new file may not be on the "
-       "disk yet\n"},
-      {"a copy in place cut short", ReplaceLeft::kPartOfNewFile, ENOSPC,
-       "dyelist: Disk full: OUT.ANS holds only the start of the new file, which was being copied "
-       "into it\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Batch batch;
-    batch.dir.Write("WC.ASC", Joined(kSample));
-    batch.dir.Write("OUT.ANS", "LAST MONTH");
-    batch.fs.replace = {.at_call = 1, .error = c.error};
-    batch.fs.replace_left = c.left;
-    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 1);
-    EXPECT_EQ(batch.err.str(), c.message);
-    EXPECT_EQ(batch.out.str(), "");
-  }
-}
-
-TEST(ReplacingOutputs, AnInterruptedCreationIsTriedAgain) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("OUT.ANS", "LAST MONTH");
-  batch.fs.open_for_writing = {.at_call = 1, .error = EINTR};
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 0) << batch.err.str();
-  EXPECT_EQ(batch.dir.Read("OUT.ANS"), Joined(kSampleAnsi));
 }
 
 // As another user: a run in a forked child that takes that user's ids first. Its exit status is
@@ -311,7 +262,8 @@ int RunAs(uid_t uid, gid_t gid, const TempDir& dir, const std::string& output) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(90);
-    testing::FaultyFileSystem fs(dir.path());
+    const NeverStop never;
+    testing::FaultyFileSystem fs(never, dir.path());
     std::ostringstream out, err;
     const int status =
         RunBatchConversion(BatchRequest{OutputMode::kAnsi, output, "WC.ASC"}, out, err, fs);
@@ -365,12 +317,14 @@ struct WaitingRun {
     if (child == 0) {
       const rlimit no_core{0, 0};  // the signals that dump core must not leave one here
       ::setrlimit(RLIMIT_CORE, &no_core);
-      testing::FaultyFileSystem fs(dir.path());
+      // The child is the program itself: the signals' stop request, as batch mode has it.
+      const SignalStopRequest stop;
+      testing::FaultyFileSystem fs(stop, dir.path());
       if (named_new_files) fs.real().NameNewFiles();
       std::ostringstream out, err;
       const int status =
           RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs);
-      DieOfStopSignal();
+      DieOfStopSignal(stop);
       _exit(status);
     }
     pipe = ::open(dir.Path("WC.ASC").c_str(), O_WRONLY);
@@ -448,7 +402,8 @@ TEST(ReplacingOutputs, AfterAKillTheNextRunLeavesNothingBehind) {
     }
     ::unlink(dir.Path("WC.ASC").c_str());
     dir.Write("WC.ASC", Joined(kSample));
-    testing::FaultyFileSystem fs(dir.path());
+    const NeverStop never;
+    testing::FaultyFileSystem fs(never, dir.path());
     if (named) fs.real().NameNewFiles();
     std::ostringstream out, err;
     EXPECT_EQ(RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs), 0);

@@ -4,24 +4,36 @@
 // nothing but itself.
 //
 // Usage: node page_in_chromium_test.mjs DYELIST SAMPLE_WC.ASC
-// Exit status: 0 passed, 1 failed, 77 skipped (no chromium on PATH).
+// Exit status: 0 passed, 1 failed, 77 skipped (no chromium on PATH, or the npm packages not
+// installed).
 
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { PNG } from 'pngjs';
-import { findChromium, launchChromium } from './chromium.mjs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const [dyelist, sample] = process.argv.slice(2);
 if (!dyelist || !sample) {
   console.error('usage: node page_in_chromium_test.mjs DYELIST SAMPLE_WC.ASC');
   process.exit(2);
 }
+// A plain CMake build has not run the npm install: say so and skip, rather than fail on an import.
+const modules = join(fileURLToPath(new URL('.', import.meta.url)), 'node_modules');
+try {
+  accessSync(join(modules, 'playwright-core', 'package.json'));
+  accessSync(join(modules, 'pngjs', 'package.json'));
+} catch {
+  console.log(`SKIPPED: the npm packages are not installed in ${modules}` +
+    ' (scripts/install-deps.sh test installs them)');
+  process.exit(77);
+}
+const { PNG } = await import('pngjs');
+const { findChromium, launchChromium } = await import('./chromium.mjs');
+
 const executable = findChromium();
 if (!executable) {
-  console.log('SKIPPED: chromium is not installed (scripts/install-deps.sh installs it)');
+  console.log('SKIPPED: chromium is not installed (scripts/install-deps.sh test installs it)');
   process.exit(77);
 }
 
@@ -131,6 +143,45 @@ try {
       `${target.what}: ${foreign.length} of ${lit} pixels are of another colour, e.g. ${foreign[0]}`);
     console.log(`${target.what}: ${exact} of ${lit} pixels exactly ${target.colour}`);
   });
+
+  // On a phone the page keeps its 80 columns in a readable font and scrolls sideways; on a
+  // desktop it needs no scrolling.
+  for (const width of [900, 400, 320]) {
+    const narrow = await browser.newContext({ viewport: { width, height: 700 } });
+    const phone = await narrow.newPage();
+    await phone.goto(url, { waitUntil: 'load' });
+    const m = await phone.evaluate(() => {
+      const pre = document.querySelector('pre');
+      const text = pre.firstChild.nodeType === Node.TEXT_NODE ? pre.firstChild : pre.querySelector('span').firstChild;
+      const range = document.createRange();
+      range.setStart(text, 0);
+      range.setEnd(text, 1);
+      const glyph = range.getBoundingClientRect();
+      const rows = pre.textContent.replace(/\n$/, '').split('\n');
+      return {
+        fontSize: parseFloat(getComputedStyle(pre).fontSize),
+        glyphWidth: glyph.width,
+        lineHeight: glyph.height,
+        rows: rows.length,
+        longest: Math.max(...rows.map((row) => [...row].length)),
+        scrollWidth: pre.scrollWidth,
+        clientWidth: pre.clientWidth,
+        scrollHeight: pre.scrollHeight,
+      };
+    });
+    await narrow.close();
+    const at = `at ${width} px`;
+    check(m.fontSize >= 12, `${at} the font is ${m.fontSize} px`);
+    check(m.longest >= 78, `${at} the widest row has ${m.longest} columns`);  // the box lines
+    // No row is wrapped: the rows stand one line each.
+    check(m.scrollHeight <= m.rows * m.lineHeight * 1.02 + 1,
+      `${at} ${m.rows} rows take ${m.scrollHeight} px, more than one line of ${m.lineHeight} px each`);
+    check(m.scrollWidth >= m.longest * m.glyphWidth - 1,
+      `${at} the rows are ${m.scrollWidth} px wide, not ${m.longest} columns of ${m.glyphWidth} px`);
+    const scrolls = m.scrollWidth > m.clientWidth;
+    check(scrolls === (width < 600), `${at} the page ${scrolls ? 'scrolls' : 'does not scroll'} sideways`);
+    console.log(`${at}: ${m.fontSize} px font, ${m.scrollWidth} px of rows in ${m.clientWidth} px`);
+  }
 
   check(logged.length === 0, `the console logged: ${logged.join('; ')}`);
   check(requests.length === 0, `the page asked for: ${requests.join(', ')}`);

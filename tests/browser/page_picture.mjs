@@ -11,7 +11,7 @@ if (!page_file || !out) {
 }
 const executable = findChromium();
 if (!executable) {
-  console.error('chromium is missing: scripts/install-deps.sh installs it');
+  console.error('chromium is missing: scripts/install-deps.sh test installs it');
   process.exit(1);
 }
 const browser = await launchChromium(executable);

@@ -76,9 +76,9 @@ struct Rig {
   testing::FakeClock clock;
   WatchedTones tones{log};
   testing::TempDir dir;
-  testing::FaultyFileSystem files{dir.path()};
-  testing::CapturingPrinterPort printer;
   testing::FakeStopRequest stop;
+  testing::FaultyFileSystem files{stop, dir.path()};
+  testing::CapturingPrinterPort printer;
   Console con{{terminal, clock, tones, files, printer, stop}};
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colouriser/sample_directory.hh"
+#include "console/cp437.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist {
@@ -40,6 +41,7 @@ struct Launch {
         file_size(file_size_limit) {}
 
   Out out;
+  std::string in = "/dev/null";  // standard input: a file of the folder, or /dev/null
   std::vector<int> ignored;  // signals ignored when it starts, as nohup or a background job has it
   rlim_t address_space;
   rlim_t file_size;  // as `ulimit -f` sets it, in bytes
@@ -51,7 +53,7 @@ pid_t Start(const TempDir& dir, std::vector<std::string> args, const Launch& lau
   const pid_t child = fork();
   if (child != 0) return child;
   if (chdir(dir.path().c_str()) != 0) _exit(126);
-  const int in = open("/dev/null", O_RDONLY);
+  const int in = open(launch.in.c_str(), O_RDONLY);
   const int err =
       open("stderr.txt",
            O_WRONLY | O_CREAT | (launch.out == Launch::Out::kAppend ? O_APPEND : O_TRUNC), 0600);
@@ -159,7 +161,7 @@ TEST(BatchMode, EndsAsAScriptExpects) {
        {},
        1,
        "",
-       "dyelist: Input past end of file\n",
+       "dyelist: WC.ASC: Input past end of file\n",
        {{"OUT.ANS", "LAST MONTH"}},
        {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}},
       {"- is standard output, and the summary goes to standard error",
@@ -213,8 +215,8 @@ TEST(BatchMode, EndsAsAScriptExpects) {
        Launch(Launch::Out::kFile, {}, RLIM_INFINITY, 50 * 1024),
        1,
        "",
-       "dyelist: Disk full: the file would pass the largest size this process may write (ulimit "
-       "-f); OUT.ANS is left as it was\n",
+       "dyelist: OUT.ANS: Disk full: the file would pass the largest size this process may write "
+       "(ulimit -f); the file is left as it was\n",
        {{"OUT.ANS", "LAST MONTH"}},
        {"OUT.ANS", "WC.ASC", "stderr.txt", "stdout.txt"}},
       {"the colour file named as standard output's file",
@@ -273,6 +275,101 @@ TEST(BatchMode, EndsAsAScriptExpects) {
     for (const auto& [name, bytes] : c.after) EXPECT_EQ(dir.Read(name), bytes) << name;
     if (!c.names.empty()) {
       EXPECT_EQ(dir.Names(), c.names);
+    }
+  }
+}
+
+// What a script's log shows for the failures an operator meets: the status, and a message that
+// names the file and, for a source in the wrong form, how to mend it.
+TEST(BatchMode, MessagesNameTheFile) {
+  const std::string sample = testing::ReadFileBytes(DYELIST_SAMPLE_DIRECTORY);
+  ASSERT_FALSE(sample.empty());
+  std::string lf_only = sample;
+  std::erase(lf_only, '\r');
+  const std::string kFormat = "a directory is code page 437 text with CR LF line ends";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string in;  // what standard input holds
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"missing source",
+       {"--ansi", "JAN.ANS", "--source", "DEC.ASC"},
+       "",
+       1,
+       "",
+       "dyelist: DEC.ASC: File not found\n"},
+      {"missing output folder",
+       {"--ansi", "out/JAN.ANS"},
+       "",
+       1,
+       "",
+       "dyelist: out/JAN.ANS: Path not found\n"},
+      {"source a folder",
+       {"--ansi", "JAN.ANS", "--source", "dir"},
+       "",
+       1,
+       "",
+       "dyelist: dir: Path/File access error\n"},
+      {"LF-only source",
+       {"--ansi", "JAN.ANS", "--source", "LF.ASC"},
+       "",
+       1,
+       "",
+       "dyelist: LF.ASC: Input past end of file\n"
+       "dyelist: LF.ASC: it has lines that end in LF only; " +
+           kFormat +
+           "; \"sed 's/$/\\r/' LF.ASC > FIXED.ASC\" writes a mended copy, \"unix2dos LF.ASC\" "
+           "mends it in place\n"},
+      {"UTF-8 source",
+       {"--ansi", "JAN.ANS", "--source", "UTF8.ASC"},
+       "",
+       1,
+       "",
+       "dyelist: UTF8.ASC: Input past end of file\n"
+       "dyelist: UTF8.ASC: it is UTF-8 text; " +
+           kFormat + "; \"iconv -f UTF-8 -t CP437 UTF8.ASC > FIXED.ASC\" writes a mended copy\n"},
+      {"--source - reads standard input",
+       {"--ansi", "JAN.ANS", "--source", "-"},
+       sample,
+       0,
+       "JAN.ANS: 36 listings\n",
+       ""},
+      {"--source - with LF line ends",
+       {"--ansi", "JAN.ANS", "--source", "-"},
+       lf_only,
+       1,
+       "",
+       "dyelist: standard input: Input past end of file\n"
+       "dyelist: standard input: it has lines that end in LF only; " +
+           kFormat + "; put \"sed 's/$/\\r/' |\" in front of dyelist to mend it\n"},
+      {"-q for cron", {"-q", "--ansi", "JAN.ANS"}, "", 0, "", ""},
+      {"-q and a failure",
+       {"--quiet", "--ansi", "JAN.ANS", "--source", "DEC.ASC"},
+       "",
+       1,
+       "",
+       "dyelist: DEC.ASC: File not found\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("WC.ASC", sample);
+    dir.Write("LF.ASC", lf_only);
+    dir.Write("UTF8.ASC", Cp437ToUtf8(sample));
+    dir.Write("stdin.txt", c.in);
+    std::filesystem::create_directory(dir.Path("dir"));
+    Launch launch;
+    launch.in = dir.Path("stdin.txt");
+    const int status = Wait(Start(dir, c.args, launch));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(dir.Read("stdout.txt"), c.out);
+    EXPECT_EQ(dir.Read("stderr.txt"), c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(dir.Read("JAN.ANS").size(), 9201U);
     }
   }
 }

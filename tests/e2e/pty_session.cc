@@ -113,8 +113,8 @@ PtySession::PtySession(PtyOptions options) : vt_(options.rows, options.columns) 
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string binary = DyelistBinary();
-  std::vector<std::string> arg_text = {binary};
+  std::vector<std::string> arg_text = options.command;
+  if (arg_text.empty()) arg_text.push_back(DyelistBinary());
   arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& a : arg_text) argv.push_back(a.data());

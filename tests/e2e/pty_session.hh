@@ -31,6 +31,9 @@ std::string DyelistBinary();
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
+  // The program and its first arguments (Wine and dyelist.exe, say); empty: the binary under
+  // test.
+  std::vector<std::string> command;
   std::vector<std::string> args;  // after the program's name
   // The whole environment of the program (PATH is added when missing).
   std::map<std::string, std::string> env = {

@@ -42,8 +42,11 @@ ScreenCondition ItemHighlighted(int item) {
   return [item](const VirtualTerminal& t) { return Highlighted(t) == item; };
 }
 
+// The first frame drawn whole: the highlight shows before the rows below it have all been read.
 bool WaitForMenu(PtySession& s) {
-  const bool ok = s.WaitFor(ItemHighlighted(1));
+  const bool ok = s.WaitFor([](const VirtualTerminal& t) {
+    return Highlighted(t) == 1 && t.TextIs(25, 34, " Version 1.10 ", 0, 1);
+  });
   EXPECT_TRUE(ok) << s.screen().Dump();
   return ok;
 }
@@ -265,6 +268,21 @@ TEST(Size, SmallTerminalShowsANoticeUntilItIsEnlarged) {
   const std::optional<ExitStatus> status = s.WaitExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, (ExitStatus{false, 0}));
+}
+
+// A terminal that cannot move the cursor gets a message pointing to batch mode, and not one
+// escape sequence: neither the screen nor a change of modes.
+TEST(NotATerminal, ADumbTerminalIsToldAndLeftAlone) {
+  PtyOptions options;
+  options.env = {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}};
+  PtySession s(options);
+  const std::optional<ExitStatus> status = s.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, (ExitStatus{false, 1}));
+  EXPECT_EQ(s.Output(),
+            "dyelist: this terminal (TERM=dumb) cannot move the cursor, which the full-screen "
+            "program needs; batch mode needs no terminal (see dyelist --help)\r\n");
+  EXPECT_TRUE(SameModes(s.Modes(), s.InitialModes()));
 }
 
 TEST(NotATerminal, SaysSoAndReturnsOne) {

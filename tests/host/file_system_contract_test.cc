@@ -96,7 +96,8 @@ std::vector<std::string> Exercise(FileSystem& fs) {
 
 TEST(FileSystemContract, MemoryFileSystemAnswersAsThePosixOneDoes) {
   testing::TempDir dir;
-  PosixFileSystem real(dir.path());
+  const NeverStop never;
+  PosixFileSystem real(never, dir.path());
   testing::MemoryFileSystem memory;
   const std::vector<std::string> expected = Exercise(real);
   EXPECT_EQ(Exercise(memory), expected);

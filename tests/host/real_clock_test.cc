@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+
+#include "support/fake_devices.hh"
+
 namespace dyelist {
 namespace {
 
@@ -19,9 +24,26 @@ TEST(RealClock, SecondsSinceMidnightWithHundredths) {
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(SecondsSinceMidnightOf(c.h, c.m, c.s, c.ns), c.expected);
   }
-  const float now = RealClock().SecondsSinceMidnight();
+  const NeverStop never;
+  const float now = RealClock(never).SecondsSinceMidnight();
   EXPECT_GE(now, 0.0F);
   EXPECT_LT(now, 86400.0F);
+}
+
+TEST(RealClock, APauseEndsOnTheRunsStopRequest) {
+  testing::FakeStopRequest stop;
+  RealClock clock(stop);
+  const auto start = std::chrono::steady_clock::now();
+  clock.Sleep(0.05);  // nothing asked: the pause is whole
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  stop.reason = SIGTERM;
+  try {
+    clock.Sleep(30);
+    FAIL() << "a stopped run paused";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 128 + SIGTERM);
+  }
+  EXPECT_EQ(stop.requests, 0);  // the clock only reads it
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "host/stop_signal.hh"
-#include "support/stop_guard.hh"
 
 namespace dyelist {
 namespace {
@@ -26,7 +25,8 @@ TEST(SignalHandlers, ThereIsNeverASecondInstallation) {
   EXPECT_NO_THROW(SignalHandlers again);
 }
 
-TEST(SignalHandlers, ASignalIgnoredAtStartStaysIgnored) {
+// What a stop signal does, and one ignored at start does not, with the handlers installed.
+void IgnoredAtStartStaysIgnored() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction hup_before {
@@ -37,16 +37,33 @@ TEST(SignalHandlers, ASignalIgnoredAtStartStaysIgnored) {
     const SignalHandlers handlers;
     EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);  // as nohup left it
     EXPECT_NE(HandlerOf(SIGINT), int_before.sa_handler);
-    const testing::ScopedStopRequest none(0);
+    const SignalStopRequest stop;
+    EXPECT_EQ(stop.Reason(), 0);
     raise(SIGHUP);
-    EXPECT_EQ(StopSignal(), 0);
+    EXPECT_EQ(stop.Reason(), 0);
     raise(SIGINT);
-    EXPECT_EQ(StopSignal(), SIGINT);
+    EXPECT_EQ(stop.Reason(), SIGINT);
+    // A device's request after a signal does not change what the program dies of.
+    SignalStopRequest device_side;
+    device_side.Request(SIGHUP);
+    EXPECT_EQ(stop.Reason(), SIGINT);
   }
   // Put back as they were found.
   EXPECT_EQ(HandlerOf(SIGHUP), SIG_IGN);
   EXPECT_EQ(HandlerOf(SIGINT), int_before.sa_handler);
   sigaction(SIGHUP, &hup_before, nullptr);
+}
+
+// In a child of its own: the signal handler sets the process's stop flag, which no other test
+// may find set.
+TEST(SignalHandlersDeathTest, ASignalIgnoredAtStartStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        IgnoredAtStartStaysIgnored();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

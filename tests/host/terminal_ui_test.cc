@@ -11,12 +11,13 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "console/program_exit.hh"
-#include "host/stop_signal.hh"
 #include "render_check.hh"
+#include "support/fake_devices.hh"
 #include "virtual_terminal.hh"
 
 namespace dyelist {
@@ -88,7 +89,8 @@ TEST(TerminalUi, BusyFramesAreDrawnAtABoundedRate) {
   Screen screen;
   const auto start = std::chrono::steady_clock::now();
   {
-    TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+    testing::FakeStopRequest stop;
+    TerminalUi ui(pty.slave(), pty.slave(), kProfile, stop);
     for (int i = 0; i < 20'000; ++i) {
       screen.MoveCursor(5, 5);
       screen.WriteChar(static_cast<std::uint8_t>('A' + i % 26));
@@ -113,7 +115,8 @@ TEST(TerminalUi, UnchangedScreenIsNotSentAgain) {
   Screen screen;
   std::size_t first = 0;
   {
-    TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+    testing::FakeStopRequest stop;
+    TerminalUi ui(pty.slave(), pty.slave(), kProfile, stop);
     ui.Present(screen, true);
     first = pty.Output().size();
     for (int i = 0; i < 100; ++i) ui.Present(screen, true);
@@ -131,7 +134,8 @@ TEST(TerminalUi, TwentyFourRowsFollowTheCursorAndTheRowsWritten) {
     vt.Feed(std::string_view(out).substr(fed));
     fed = out.size();
   };
-  TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+  testing::FakeStopRequest stop;
+  TerminalUi ui(pty.slave(), pty.slave(), kProfile, stop);
   screen.SetColour(7, 0);
   for (int row = 1; row <= 25; ++row) {
     screen.MoveCursor(row, 1);
@@ -173,7 +177,8 @@ TEST(TerminalUi, TwentyFourRowsFollowTheCursorAndTheRowsWritten) {
 
 TEST(TerminalUi, ReadsKeysWithTheEscTimeout) {
   Pty pty;
-  TerminalUi ui(pty.slave(), pty.slave(), kProfile);
+  testing::FakeStopRequest stop;
+  TerminalUi ui(pty.slave(), pty.slave(), kProfile, stop);
   EXPECT_EQ(ui.ReadKey(0), std::nullopt);
   pty.Type("\x1b[Bq");
   EXPECT_EQ(ui.ReadKey(1000), Key::Extended(scan::kDown));
@@ -196,16 +201,57 @@ TEST(TerminalUiDeathTest, TerminalGoneEndsTheRunAsAHangUp) {
   auto run = [] {
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(2);
-    TerminalUi ui(slave, slave, kProfile);
+    testing::FakeStopRequest stop;
+    TerminalUi ui(slave, slave, kProfile, stop);
     ::close(master);
     try {
       ui.ReadKey(-1);
     } catch (const ProgramExit& exit) {
-      std::_Exit(exit.status == 128 + SIGHUP && StopSignal() == SIGHUP ? 42 : 3);
+      // The terminal asked the run's stop request for the end, once, as a hang-up.
+      std::_Exit(exit.status == 128 + SIGHUP && stop.Reason() == SIGHUP && stop.requests == 1 ? 42
+                                                                                              : 3);
     }
     std::_Exit(4);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(42), "");
+}
+
+TEST(TerminalUi, AStopAlreadyAskedForIsTheOneALostTerminalEndsBy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(2);
+    testing::FakeStopRequest stop;
+    TerminalUi ui(slave, slave, kProfile, stop);
+    ::close(master);
+    stop.reason = SIGTERM;
+    try {
+      ui.ReadKey(-1);
+    } catch (const ProgramExit& exit) {
+      std::_Exit(exit.status == 128 + SIGTERM && stop.Reason() == SIGTERM ? 42 : 3);
+    }
+    std::_Exit(4);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(42), "");
+}
+
+TEST(TerminalUi, TheRunsStopRequestEndsAKeyWaitAndAFrame) {
+  Pty pty;
+  testing::FakeStopRequest stop;
+  TerminalUi ui(pty.slave(), pty.slave(), kProfile, stop);
+  Screen screen;
+  ui.Present(screen, true);
+  stop.reason = SIGINT;
+  for (const auto& wait : {std::function<void()>([&] { ui.ReadKey(-1); }),
+                           std::function<void()>([&] { ui.Present(screen, true); })}) {
+    try {
+      wait();
+      ADD_FAILURE() << "the stop was not acted on";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 128 + SIGINT);
+    }
+  }
+  EXPECT_EQ(stop.requests, 0);  // a terminal that is still there asks for nothing
 }
 
 }  // namespace

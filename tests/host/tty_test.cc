@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "console/utf8.hh"
-#include "support/stop_guard.hh"
+#include "support/fake_devices.hh"
 
 namespace dyelist {
 namespace {
@@ -57,8 +57,9 @@ TEST(Tty, AWriteGivenUpInsideAGlyphIsFinishedByTheNext) {
     tcgetattr(slave, &raw);
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
-    Tty tty(slave, slave);
-    const testing::ScopedStopRequest stop(SIGTERM);  // a stopping run gives up on a full terminal
+    testing::FakeStopRequest stop;
+    stop.reason = SIGTERM;  // a stopping run gives up on a full terminal
+    Tty tty(slave, slave, stop);
     const pthread_t writer = pthread_self();
     std::thread interrupt([writer] {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,6 +1,11 @@
 #include "support/fake_devices.hh"
 
 #include "console/clock.hh"
+#ifdef _WIN32
+#include "host/windows_printer_port.hh"
+#else
+#include "host/posix_printer_port.hh"
+#endif
 
 namespace dyelist::testing {
 
@@ -59,6 +64,17 @@ void FakeClock::Sleep(double seconds) {
   now_ += static_cast<float>(seconds);
   if (now_ >= kSecondsPerDay) now_ -= kSecondsPerDay;
 }
+
+TestRig::TestRig(PrinterPort* printer_port)
+    : files(stop, dir.path()),
+      con({terminal, clock, tones, files, printer_port != nullptr ? *printer_port : printer, stop}),
+      program(con) {}
+
+TestRig::TestRig(std::string_view printer_setting)
+    : files(stop, dir.path()),
+      real_printer(MakePrinterPort(printer_setting, stop)),
+      con({terminal, clock, tones, files, *real_printer, stop}),
+      program(con) {}
 
 std::optional<int> TestRig::Run(Step first) {
   try {

@@ -2,9 +2,11 @@
 // Devices for driving the console from a test: scripted keys, a clock that only moves when told,
 // a tone player that records tunes.
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -75,11 +77,19 @@ class ScriptedTerminal : public Terminal {
   std::uint64_t drawn_revision_ = 0;
 };
 
-// A stop request that a test makes, as a signal would in the real program.
+// A stop request that a test makes, as a signal would in the real program; a device's request
+// is kept as the real one keeps it: only when nothing asked first.
 class FakeStopRequest : public StopRequest {
  public:
   int Reason() const override { return reason; }
-  int reason = 0;
+  void Request(int r) override {
+    ++requests;
+    int none = 0;
+    reason.compare_exchange_strong(none, r);
+  }
+  // Atomic: a test may ask for the stop from another thread, as a signal comes at any time.
+  std::atomic<int> reason = 0;
+  int requests = 0;  // how often a device asked
 };
 
 class FakeClock : public Clock {
@@ -111,20 +121,20 @@ struct RigProgram : Program {
 // A console on fake devices, and the program state on it. Files are real, in the rig's own
 // folder (`dir`): names the program opens are looked up there, not in the current directory.
 struct TestRig {
-  // `printer_port` replaces the capturing `printer` (a real port, for instance).
-  explicit TestRig(PrinterPort* printer_port = nullptr)
-      : files(dir.path()),
-        con({terminal, clock, tones, files, printer_port != nullptr ? *printer_port : printer,
-             stop}),
-        program(con) {}
+  // `printer_port` replaces the capturing `printer`.
+  explicit TestRig(PrinterPort* printer_port = nullptr);
+  // The real printer port for `printer_setting` (a device path or "|command") replaces the
+  // capturing `printer`; it is given the rig's stop request, as the program gives it its own.
+  explicit TestRig(std::string_view printer_setting);
 
   ScriptedTerminal terminal;
   FakeClock clock;
   RecordingTones tones;
   TempDir dir;
+  FakeStopRequest stop;
   FaultyFileSystem files;
   CapturingPrinterPort printer;
-  FakeStopRequest stop;
+  std::unique_ptr<PrinterPort> real_printer;  // for a printer setting
   Console con;
   RigProgram program;
 

@@ -38,6 +38,14 @@ OpenResult FaultyFileSystem::OpenStandardOutput() {
   return result;
 }
 
+OpenResult FaultyFileSystem::OpenStandardInput() {
+  // Opening standard input is opening a file for reading, and takes its faults.
+  if (Hits(open_for_reading, opens_read_)) return {-1, open_for_reading.error};
+  OpenResult result = real_.OpenStandardInput();
+  if (result.error == 0) ++open_handles;
+  return result;
+}
+
 OpenResult FaultyFileSystem::OpenStandardError() {
   OpenResult result = real_.OpenStandardError();
   if (result.error == 0) ++open_handles;
