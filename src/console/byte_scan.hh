@@ -154,6 +154,23 @@ inline std::size_t CountControlBytes(const std::uint8_t* bytes, std::size_t coun
   return below;
 }
 
+// The last CR among the `count` bytes at `bytes`, or nullptr: sixteen bytes at a time from the
+// end back, since text whose lines end in LF alone (the web page's) has none to stop the search.
+inline const std::uint8_t* LastCarriageReturn(const std::uint8_t* bytes, std::size_t count) {
+#if defined(__SSE2__)
+  for (; count >= 16; count -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count - 16));
+    const auto returns =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    if (returns != 0) return bytes + count - 16 + (31 - std::countl_zero(returns));
+  }
+#endif
+  while (count != 0) {
+    if (bytes[--count] == '\r') return bytes + count;
+  }
+  return nullptr;
+}
+
 // Marks where `bytes[0, count)` holds one of the four values: bit i % 64 of marks[i / 64] is set
 // for such a byte i, and every other bit of the (count + 63) / 64 words is cleared. A block is
 // marked once when it is read, so that finding the end of each line in it is a bit search.

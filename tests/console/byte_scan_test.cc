@@ -67,6 +67,24 @@ TEST(CountControlBytes, EveryWayAgreesWithAPlainCount) {
   }
 }
 
+TEST(LastCarriageReturn, FindsTheLastOrNone) {
+  std::mt19937 random(8);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t count = random() % 700;
+    const std::size_t offset = random() % 64;
+    std::vector<std::uint8_t> text = SomeText(random, offset + count);
+    if (random() % 3 == 0)
+      std::replace(text.begin(), text.end(), std::uint8_t{13}, std::uint8_t{10});
+    text.push_back(13);  // past the bytes looked at: never found
+    const std::uint8_t* const bytes = text.data() + offset;
+    const std::uint8_t* expected = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (bytes[i] == 13) expected = bytes + i;
+    }
+    ASSERT_EQ(LastCarriageReturn(bytes, count), expected) << "count " << count;
+  }
+}
+
 TEST(NextMarked, FindsTheFirstMarkFromAPosition) {
   std::mt19937 random(11);
   for (int round = 0; round < 5000; ++round) {
