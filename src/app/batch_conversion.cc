@@ -261,17 +261,23 @@ std::string Detail(const ReplacingFileSystem& outputs, const std::string& output
 }  // namespace
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err) {
+  // One stop request for the file table and the file system.
   const SignalStopRequest stop;
   PosixFileSystem fs(stop);
-  return RunBatchConversion(request, out, err, fs);
+  return RunBatchConversion(request, out, err, fs, stop);
 }
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs) {
+  const SignalStopRequest stop;
+  return RunBatchConversion(request, out, err, fs, stop);
+}
+
+int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
+                       FileSystem& fs, const SignalStopRequest& stop) {
   // While the run works, a stop signal ends it at the next block; the dispositions found come
   // back afterwards.
   const SignalHandlers signals;
-  const SignalStopRequest stop;
   WatchedSource watched(fs);
   ReplacingFileSystem outputs(watched);
   NoPrinterPort no_printer;

@@ -10,6 +10,7 @@
 namespace dyelist {
 
 class FileSystem;
+class SignalStopRequest;
 
 // What is written: the colour file as it is, the same with its text in UTF-8, or the web page
 // of what the ANSI colour file shows.
@@ -31,7 +32,10 @@ struct BatchRequest {
 // output file is replaced only when the run succeeds; other outputs keep what was written. File
 // names are the file system's own bytes, passed unchanged.
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err);
+// On `fs` (a test's), with its own stop request, or with `stop`, the one that `fs` is given too.
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs);
+int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
+                       FileSystem& fs, const SignalStopRequest& stop);
 
 }  // namespace dyelist

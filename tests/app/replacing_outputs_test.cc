@@ -373,7 +373,7 @@ struct WaitingRun {
       if (named_new_files) fs.real().NameNewFiles();
       std::ostringstream out, err;
       const int status =
-          RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs);
+          RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs, stop);
       DieOfStopSignal(stop);
       _exit(status);
     }
