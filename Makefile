@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` are the README's two commands.
-.PHONY: all deps run-deps program build run test test-default test-asan test-release bench fuzz package-check pictures format clean
+.PHONY: all deps run-deps program build run test test-default test-asan test-release test-windows windows bench fuzz package-check pictures format clean
 
 all: build
 
@@ -39,6 +39,14 @@ test-release:
 	cmake --preset release-tests >/dev/null
 	cmake --build --preset release-tests
 	ctest --preset release-tests
+
+# The Windows build (MinGW-w64), its unit tests under Wine and the batch comparison with Linux.
+test-windows:
+	scripts/check-windows.sh
+
+# dyelist-VERSION-windows.zip: dyelist.exe, the README, the licence and the sample.
+windows:
+	scripts/make-windows-zip.sh
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -22,21 +22,12 @@
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
 #include "console/statements.hh"
-#include "host/posix_file_system.hh"
-#include "host/signals.hh"
-#include "host/stop_signal.hh"
+#include "host/batch_host.hh"
 
 namespace dyelist {
 namespace {
 
 constexpr int kNoTitleStatus = 2;
-
-std::string SignalName(int signo) {
-  if (const char* abbreviation = sigabbrev_np(signo); abbreviation != nullptr) {
-    return std::string("SIG") + abbreviation;
-  }
-  return "signal " + std::to_string(signo);
-}
 
 // The name that stands for standard input as the source.
 constexpr std::string_view kStandardInputName = "-";
@@ -245,7 +236,7 @@ std::string Detail(const ReplacingFileSystem& outputs, const std::string& output
     case EFBIG:
       return ": the file would pass the largest size this process may write (ulimit -f)" + left;
     case ENOSPC:
-    case EDQUOT:
+    case kErrorQuotaExceeded:
       if (!outputs.Replacing()) return "";
       return ": there is no room for the new file beside the old one, which is kept until the new "
              "one is complete" +
@@ -261,23 +252,19 @@ std::string Detail(const ReplacingFileSystem& outputs, const std::string& output
 }  // namespace
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err) {
-  // One stop request for the file table and the file system.
-  const SignalStopRequest stop;
-  PosixFileSystem fs(stop);
-  return RunBatchConversion(request, out, err, fs, stop);
+  const std::unique_ptr<BatchHost> host = MakeBatchHost();
+  return RunBatchConversion(request, out, err, host->Files(), *host);
 }
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs) {
-  const SignalStopRequest stop;
-  return RunBatchConversion(request, out, err, fs, stop);
+  const std::unique_ptr<BatchHost> host = MakeBatchHost();
+  return RunBatchConversion(request, out, err, fs, *host);
 }
 
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
-                       FileSystem& fs, const SignalStopRequest& stop) {
-  // While the run works, a stop signal ends it at the next block; the dispositions found come
-  // back afterwards.
-  const SignalHandlers signals;
+                       FileSystem& fs, const BatchHost& host) {
+  const StopRequest& stop = host.Stop();
   WatchedSource watched(fs);
   ReplacingFileSystem outputs(watched);
   NoPrinterPort no_printer;
@@ -296,7 +283,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   };
   const auto stopped = [&](int status) {
     close_all();
-    err << "dyelist: stopped by " << SignalName(stop.Reason()) << "; "
+    err << "dyelist: stopped by " << host.StopName() << "; "
         << LeftBehind(outputs, request.output, "what was written before") << "\n";
     return status;
   };
@@ -322,6 +309,13 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
       return kNoTitleStatus;
     }
     if (const int error = outputs.Commit(); error != 0) {
+      // On Windows a file that another program (the BBS serving it) holds open cannot be
+      // replaced: the user must hear why, not only "Permission denied".
+      if (error == EBUSY && outputs.CommitLeft() == ReplaceLeft::kOldFile) {
+        err << "dyelist: " << Named(Shown(request.output))
+            << ": in use by another program, so it cannot be replaced; it is left as it was\n";
+        return 1;
+      }
       err << "dyelist: " << Named(Shown(request.output)) << ": "
           << DeviceErrorMessage(error, DeviceUse::kDiskTransfer)
           << Detail(outputs, request.output, /*committing=*/true, /*output_named=*/true) << "\n";
@@ -330,7 +324,7 @@ int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostr
   } catch (const DeviceError& error) {
     // A failure that a stop request brought about (the end of a pipe that came with it) is the
     // stop's.
-    if (stop.Requested()) return stopped(128 + stop.Reason());
+    if (stop.Requested()) return stopped(stop.ExitStatus());
     close_all();
     // Named the way the core utilities name a file: the source's operations are its own.
     const bool of_source = error.Statement() == statement::kReopenSource;

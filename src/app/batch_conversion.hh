@@ -9,8 +9,8 @@
 
 namespace dyelist {
 
+class BatchHost;
 class FileSystem;
-class SignalStopRequest;
 
 // What is written: the colour file as it is, the same with its text in UTF-8, or the web page
 // of what the ANSI colour file shows.
@@ -28,14 +28,16 @@ struct BatchRequest {
 // on `err` when the colour file went to standard output ("-"), unless `request.quiet`. Returns
 // 0; 1 after a file error or when memory ran out (the message on `err`, naming the file, with a
 // hint when the source is in the wrong form: LF line ends, UTF-8); 2 when the source has no title
-// line; 128 + the signal's number when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped it. A regular
-// output file is replaced only when the run succeeds; other outputs keep what was written. File
-// names are the file system's own bytes, passed unchanged.
+// line; the stopped run's status (128 + the signal's number for SIGINT, SIGTERM, SIGHUP or
+// SIGQUIT; on Windows STATUS_CONTROL_C_EXIT) when a stop request ended it. A regular output file
+// is replaced only when the run succeeds; other outputs keep what was written. File names are
+// the file system's own bytes (UTF-8 on Windows), passed unchanged.
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err);
-// On `fs` (a test's), with its own stop request, or with `stop`, the one that `fs` is given too.
+// The same on `fs` (a test's), stopped by the host's stop events.
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
                        FileSystem& fs);
+// The same on `fs`, stopped by `host`'s stop request.
 int RunBatchConversion(const BatchRequest& request, std::ostream& out, std::ostream& err,
-                       FileSystem& fs, const SignalStopRequest& stop);
+                       FileSystem& fs, const BatchHost& host);
 
 }  // namespace dyelist

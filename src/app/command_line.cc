@@ -1,8 +1,6 @@
 #include "app/command_line.hh"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/stop_signal.hh"
+#include "host/batch_host.hh"
 #include "program/version.hh"
 
 namespace dyelist {
@@ -45,22 +43,7 @@ constexpr std::string_view kUsage =
     "When it is done it prints \"OUTPUT: N listings\" (on standard error when\n"
     "OUTPUT is standard output).\n"
     "Exit status: 0 done; 1 a file error (its message on stderr);\n"
-    "2 wrong usage, or a source without its title line.\n"
-    "SIGINT, SIGTERM, SIGHUP and SIGQUIT stop it at the next 512-byte block, and the\n"
-    "program ends by that signal.\n"
-    "\n"
-    "The full-screen program (run with no arguments):\n"
-    "  Space, Down, Up   move the menu highlight     Enter  start it, end an answer\n"
-    "  F10 (or Esc 0)    quit at the menu and at the prompts that offer it\n"
-    "  Ctrl+C            end the program, the terminal restored\n"
-    "\n"
-    "Environment:\n"
-    "  DYELIST_PRINTER   where the order letter goes: a device (default /dev/lp0),\n"
-    "                    or |command, e.g. '|lp -d letters -o raw'\n"
-    "  DYELIST_SOUND     off, on, or an ALSA device for the tune\n"
-    "  DYELIST_COLOURS   16, 256 or truecolor: the terminal's colour depth\n"
-    "\n"
-    "See dyelist(1) for the whole manual.\n";
+    "2 wrong usage, or a source without its title line.\n";
 
 constexpr std::string_view kTryHelp = "Try 'dyelist --help' for more information.\n";
 
@@ -142,8 +125,22 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
       case kQuiet:
         request.quiet = true;
         break;
-      case ':':
+      case ':': {
+        // MinGW's getopt_long reports a value given to an option that takes none ("--help=yes")
+        // as a missing value: the '=' tells them apart.
+        const std::string_view word = pointers[static_cast<std::size_t>(optind - 1)];
+        const std::size_t equals = word.find('=');
+        if (word.starts_with("--") && equals != std::string_view::npos && equals > 2) {
+          const std::string_view name = word.substr(2, equals - 2);
+          for (const option& o : kOptions) {
+            if (o.name != nullptr && o.has_arg == no_argument &&
+                std::string_view(o.name).starts_with(name)) {
+              return WrongUsage{std::string("--").append(o.name).append(" takes no value")};
+            }
+          }
+        }
         return WrongUsage{OptionWithoutValue(pointers, optind) + " needs a file name"};
+      }
       default: {
         // A long option that failed is the word just passed (getopt moves the operands it skips
         // behind it, in `pointers`); optopt is 0 for an unknown one, and the option's own letter
@@ -183,7 +180,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args) {
 int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const CommandLineRequest request = ParseCommandLine(args);
   if (std::holds_alternative<ShowHelp>(request)) {
-    out << kUsage;
+    out << kUsage << HostHelp();
     return 0;
   }
   if (std::holds_alternative<ShowVersion>(request)) {
@@ -197,21 +194,6 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
   return RunBatchConversion(std::get<BatchRequest>(request), out, err);
 }
 
-namespace {
-
-// Keeps the standard handles taken: with one closed, the first file opened would get its number,
-// and a message meant for standard output would land in the colour file. A closed one is taken
-// by a handle that refuses every write, so that writing to it fails as it would have.
-void HoldStandardHandles() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one, the lower ones being open by now.
-    ::open("/dev/null", O_RDONLY);
-  }
-}
-
-// Standard output's pending bytes written out; a full or closed standard output is a failure
-// the caller must hear of, as the core utilities have it.
 int FinishStandardOutput(int status) {
   // Standard output is shared with the C library: its flush tells the system's error.
   errno = 0;
@@ -221,16 +203,6 @@ int FinishStandardOutput(int status) {
   std::fprintf(stderr, "dyelist: write error%s%s\n", error != 0 ? ": " : "",
                error != 0 ? std::strerror(error) : "");
   return status == 0 ? 1 : status;
-}
-
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
-  HoldStandardHandles();
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const int status = FinishStandardOutput(RunCommandLine(args, std::cout, std::cerr));
-  DieOfStopSignal(SignalStopRequest());  // stopped by a signal, with the colour file completed
-  return status;
 }
 
 }  // namespace dyelist

@@ -11,9 +11,6 @@
 
 namespace dyelist {
 
-// Runs the program for a command line with arguments (argc > 1) and returns the exit status.
-int RunCommandLine(int argc, char** argv);
-
 // What a command line asks for.
 struct ShowHelp {};
 struct ShowVersion {};
@@ -28,5 +25,10 @@ CommandLineRequest ParseCommandLine(std::span<const std::string_view> args);
 // Carries out a request: help and version on `out`, a batch conversion in the current
 // directory, problems on `err`. Returns the exit status.
 int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+// Writes out standard output's pending bytes and returns `status`, or 1 in place of 0 when they
+// could not be written (a full disk, a closed pipe), after saying so on standard error, as the
+// core utilities do.
+int FinishStandardOutput(int status);
 
 }  // namespace dyelist

@@ -1,13 +1,17 @@
 // Builds the real devices, runs the program and returns its exit status.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.hh"
 #include "app/replacing_file_system.hh"
@@ -24,6 +28,28 @@
 #include "program/steps.hh"
 
 namespace {
+
+// Keeps the standard handles taken: with one closed, the first file opened would get its number,
+// and a message meant for standard output would land in the colour file. A closed one is taken
+// by a handle that refuses every write, so that writing to it fails as it would have.
+void HoldStandardHandles() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, the lower ones being open by now.
+    ::open("/dev/null", O_RDONLY);
+  }
+}
+
+// A command line with arguments: help, version or a batch conversion.
+int RunCommandLine(int argc, char** argv) {
+  HoldStandardHandles();
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const int status =
+      dyelist::FinishStandardOutput(dyelist::RunCommandLine(args, std::cout, std::cerr));
+  // Stopped by a signal, with the colour file completed: dies of it.
+  dyelist::DieOfStopSignal(dyelist::SignalStopRequest());
+  return status;
+}
 
 // One stop request for the console and every device: signals ask through it, and so does the
 // terminal when it is lost.
@@ -50,7 +76,7 @@ int RunOnTerminal(dyelist::SignalStopRequest& stop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return dyelist::RunCommandLine(argc, argv);
+  if (argc > 1) return RunCommandLine(argc, argv);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs(
         "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",

@@ -2,10 +2,30 @@
 // The messages of the error report, and the one table that turns the system's error numbers
 // into them.
 
+#include <cerrno>
 #include <span>
 #include <string_view>
 
 namespace dyelist {
+
+// Conditions that not every system has an error number for: the system's own where it has one
+// (Linux), else numbers no system call returns, which a host's file system reports its own
+// conditions as (Windows' "drive not ready").
+#ifdef ENOMEDIUM
+inline constexpr int kErrorNoMedium = ENOMEDIUM;
+#else
+inline constexpr int kErrorNoMedium = 0x10001;
+#endif
+#ifdef EMEDIUMTYPE
+inline constexpr int kErrorUnknownMedium = EMEDIUMTYPE;
+#else
+inline constexpr int kErrorUnknownMedium = 0x10002;
+#endif
+#ifdef EDQUOT
+inline constexpr int kErrorQuotaExceeded = EDQUOT;
+#else
+inline constexpr int kErrorQuotaExceeded = 0x10003;
+#endif
 
 // What was being done when the system refused.
 enum class DeviceUse : unsigned {

@@ -8,6 +8,18 @@
 #include "console/byte_scan.hh"
 
 namespace dyelist {
+namespace {
+
+// The last CR in [begin, end), or nullptr. A block holds at most 512 bytes and the search stops
+// at the first CR from the end, so a plain loop costs little.
+const std::uint8_t* LastCarriageReturn(const std::uint8_t* begin, const std::uint8_t* end) {
+  while (end != begin) {
+    if (*--end == '\r') return end;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 int OutputFile::Column() const {
   CountPending();
@@ -67,10 +79,9 @@ void OutputFile::CountPending() const {
   const std::uint8_t* end = buffer_.data() + fill_;
   counted_ = fill_;
   if (p == end) return;
-  if (const void* last_cr = ::memrchr(p, '\r', static_cast<std::size_t>(end - p));
-      last_cr != nullptr) {
+  if (const std::uint8_t* last_cr = LastCarriageReturn(p, end); last_cr != nullptr) {
     column_ = 1;
-    p = static_cast<const std::uint8_t*>(last_cr) + 1;
+    p = last_cr + 1;
   }
   const auto size = static_cast<std::size_t>(end - p);
   const auto counted = static_cast<long>(size - CountControlBytes(p, size));

@@ -22,9 +22,13 @@ class StopRequest {
 
   bool Requested() const { return Reason() != 0; }
 
-  // Unwinds the run, with the status of a death by that signal, once a stop has been requested.
+  // The exit status of a run that the stop ended: by default a shell's for a death by the
+  // signal; a host whose system has a status of its own for it says so.
+  virtual int ExitStatus() const { return 128 + Reason(); }
+
+  // Unwinds the run, with the exit status of a stopped run, once a stop has been requested.
   void ThrowIfRequested() const {
-    if (const int reason = Reason(); reason != 0) throw ProgramExit{128 + reason};
+    if (Requested()) throw ProgramExit{ExitStatus()};
   }
 };
 

@@ -1,8 +1,6 @@
 #include "app/command_line.hh"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
@@ -79,10 +77,10 @@ TEST(RunCommandLine, HelpAndVersion) {
     EXPECT_TRUE(printed.out.starts_with(c.out_starts)) << c.args[0] << ": " << printed.out;
     EXPECT_EQ(printed.err, "") << c.args[0];
   }
-  // The help names the full-screen program's keys, the environment and the manual.
+  // The help names the printer setting on every system (the rest of its end is each system's
+  // own: posix_help_test.cc).
   const std::string help = RunWith({"--help"}).out;
-  for (const char* named : {"F10", "Space, Down, Up", "Enter", "DYELIST_PRINTER", "DYELIST_SOUND",
-                            "DYELIST_COLOURS", "dyelist(1)", "--quiet", "- is standard input"}) {
+  for (const char* named : {"DYELIST_PRINTER", "--quiet", "- is standard input"}) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
   }
 }
@@ -321,22 +319,6 @@ TEST(BatchConversion, AFailedRunLeavesThePreviousFileWhole) {
     EXPECT_EQ(batch.dir.Read("OUT.ANS"), "LAST MONTH") << c.name;
     EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"OUT.ANS", "WC.ASC"})) << c.name;
   }
-}
-
-TEST(BatchConversion, ReplacesAFileKeepingItsPermissionsAndTheLinkToIt) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("REAL.ANS", "LAST MONTH");
-  ASSERT_EQ(::chmod(batch.dir.Path("REAL.ANS").c_str(), 0640), 0);
-  ASSERT_EQ(::symlink("REAL.ANS", batch.dir.Path("LINK.ANS").c_str()), 0);
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "LINK.ANS"), 0) << batch.err.str();
-  EXPECT_EQ(batch.dir.Read("REAL.ANS"), Joined(kSampleAnsi));
-  struct stat st {};
-  ASSERT_EQ(::lstat(batch.dir.Path("LINK.ANS").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
-  ASSERT_EQ(::stat(batch.dir.Path("REAL.ANS").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640U);
-  EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"LINK.ANS", "REAL.ANS", "WC.ASC"}));
 }
 
 TEST(BatchConversion, NamesFromTheCommandLineAreTheFileSystemsOwn) {

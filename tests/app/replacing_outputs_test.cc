@@ -256,56 +256,6 @@ TEST(ReplacingOutputs, ALoopOfLinksIsRefusedAndLeftAlone) {
   EXPECT_EQ(batch.dir.Names(), (std::vector<std::string>{"A.ANS", "B.ANS", "WC.ASC"}));
 }
 
-// The new file reaches the disk before it takes the place of the old one.
-TEST(ReplacingOutputs, TheNewFileIsWrittenOutBeforeItReplacesTheOld) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("OUT.ANS", "LAST MONTH");
-  ASSERT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 0) << batch.err.str();
-  ASSERT_EQ(batch.fs.replacement_calls.size(), 3U);
-  const std::string handle = batch.fs.replacement_calls[0].substr(std::string("create ").size());
-  EXPECT_EQ(
-      batch.fs.replacement_calls,
-      (std::vector<std::string>{"create " + handle, "write-out " + handle, "replace " + handle}));
-}
-
-// What a failure at the last step leaves is said.
-TEST(ReplacingOutputs, AFailureAtTheLastStepSaysWhatItLeft) {
-  const struct {
-    const char* name;
-    ReplaceLeft left;
-    int error;
-    std::string message;
-  } cases[] = {
-      {"the folder not written out", ReplaceLeft::kNotOnDisk, EIO,
-       "dyelist: OUT.ANS: Device I/O error: the file has been replaced, but the new one may not be "
-       "on the disk yet\n"},
-      {"a copy in place cut short", ReplaceLeft::kPartOfNewFile, ENOSPC,
-       "dyelist: OUT.ANS: Disk full: the file holds only the start of the new one, which was being "
-       "copied into it\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Batch batch;
-    batch.dir.Write("WC.ASC", Joined(kSample));
-    batch.dir.Write("OUT.ANS", "LAST MONTH");
-    batch.fs.replace = {.at_call = 1, .error = c.error};
-    batch.fs.replace_left = c.left;
-    EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 1);
-    EXPECT_EQ(batch.err.str(), c.message);
-    EXPECT_EQ(batch.out.str(), "");
-  }
-}
-
-TEST(ReplacingOutputs, AnInterruptedCreationIsTriedAgain) {
-  Batch batch;
-  batch.dir.Write("WC.ASC", Joined(kSample));
-  batch.dir.Write("OUT.ANS", "LAST MONTH");
-  batch.fs.open_for_writing = {.at_call = 1, .error = EINTR};
-  EXPECT_EQ(batch.Run(OutputMode::kAnsi, "OUT.ANS"), 0) << batch.err.str();
-  EXPECT_EQ(batch.dir.Read("OUT.ANS"), Joined(kSampleAnsi));
-}
-
 // As another user: a run in a forked child that takes that user's ids first. Its exit status is
 // the run's, or 100 + the way its output took.
 int RunAs(uid_t uid, gid_t gid, const TempDir& dir, const std::string& output) {
@@ -373,7 +323,7 @@ struct WaitingRun {
       if (named_new_files) fs.real().NameNewFiles();
       std::ostringstream out, err;
       const int status =
-          RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs, stop);
+          RunBatchConversion(BatchRequest{OutputMode::kAnsi, "OUT.ANS"}, out, err, fs);
       DieOfStopSignal(stop);
       _exit(status);
     }

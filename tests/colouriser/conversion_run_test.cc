@@ -400,7 +400,8 @@ TEST(ConversionRun, FailuresEndThroughTheErrorReport) {
       {"missing directory", Joined(kSample), "NOWHERE/OUT.ANS", "Path not found", true,
        std::nullopt},
       {"the source itself", Joined(kSample), "WC.ASC", "File already open", true, std::nullopt},
-      {"not a file name", Joined(kSample), std::string(100, '\xDB'), "Bad file name", true,
+      // Too long for Linux (300 bytes of UTF-8); a character that Windows refuses.
+      {"not a file name", Joined(kSample), std::string(100, '\xDB') + "?", "Bad file name", true,
        std::nullopt},
       {"disk full", Joined(kSample), "OUT.ANS", "Disk full", true, std::nullopt, ENOSPC},
       {"no trailer", Joined(no_trailer), "OUT.ANS", "Input past end of file", true,

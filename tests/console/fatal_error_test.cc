@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,7 +11,7 @@
 #include "console/device_errors.hh"
 #include "console/error_report.hh"
 #include "console/statements.hh"
-#include "host/posix_printer_port.hh"
+#include "fatal_error_rig.hh"
 #include "support/fake_devices.hh"
 #include "support/screen_text.hh"
 
@@ -25,78 +21,7 @@ namespace {
 using testing::TestRig;
 using testing::Text;
 using testing::TextIs;
-
-// A row of the screen without its trailing blanks.
-std::string Row(const Screen& screen, int row) {
-  std::string text = Text(screen, row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string ReportLine(std::string_view message, int statement) {
-  return std::string(message) + " in line " + std::to_string(statement) +
-         " of module DYELIST! at address " + ErrorAddress(statement);
-}
-
-// The status and the report line of a run of `body` on a fresh rig whose console is
-// redirected (no key wait), as "status: line".
-std::string Outcome(TestRig& rig, const std::function<void(Program&)>& body) {
-  rig.terminal.redirected = true;
-  const std::optional<int> status = rig.Run(body);
-  return (status ? std::to_string(*status) : "no end") + ": " + Row(rig.con.screen(), 2);
-}
-
-std::string Expected(std::string_view message, int statement) {
-  return "1: " + ReportLine(message, statement);
-}
-
-// Runs `check` in a child process and returns what it returns ("" when all held). Faults that
-// change the whole process (fewer files allowed, fewer rights) stay in the child.
-std::string InChild(const std::function<std::string()>& check) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(ends[0]);
-    const std::string result = check();
-    const ssize_t ignored = ::write(ends[1], result.data(), result.size());
-    static_cast<void>(ignored);
-    ::_exit(0);
-  }
-  ::close(ends[1]);
-  std::string result;
-  char buf[512];
-  for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) {
-    result.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return "the child process failed (" + std::to_string(status) + "): " + result;
-  }
-  return result;
-}
-
-// Gives up the rights of the super-user, who may write where nobody else may.
-bool DropPrivileges() {
-  if (::geteuid() != 0) return true;
-  constexpr uid_t kNobody = 65534;
-  return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-}
-
-struct FailureCase {
-  const char* name;
-  void (*setup)(TestRig&);
-  void (*body)(Program&);
-  const char* message;
-};
-
-void NoSetup(TestRig&) {}
-void WithSource(TestRig& rig) {
-  rig.dir.Write("WC.ASC", "source\r\n");
-  ::mkdir(rig.dir.Path("sub").c_str(), 0755);
-}
+using namespace testing::report;
 
 TEST(FatalError, FailuresOfOpeningReadingAndWriting) {
   static const std::string kLongName(300, 'n');
@@ -132,11 +57,6 @@ TEST(FatalError, FailuresOfOpeningReadingAndWriting) {
       {"input past end of file", [](TestRig& rig) { rig.dir.Write("EMPTY", ""); },
        [](Program& p) { p.con.OpenForInput("EMPTY", 10).ReadFileLine(); },
        "Input past end of file"},
-      {"full disk at a block", NoSetup,
-       [](Program& p) { p.con.OpenForOutput("/dev/full", 10).Put(std::string(600, 'x')); },
-       "Disk full"},
-      {"full disk when the file is completed", NoSetup,
-       [](Program& p) { p.con.OpenForOutput("/dev/full", 10).PutLine("short"); }, "Disk full"},
   };
   for (const FailureCase& c : cases) {
     TestRig rig;
@@ -147,12 +67,6 @@ TEST(FatalError, FailuresOfOpeningReadingAndWriting) {
       EXPECT_EQ(rig.dir.Read("WC.ASC"), "source\r\n") << c.name;
     }
   }
-}
-
-TEST(FatalError, MissingPrinterDevice) {
-  TestRig rig(std::string_view("/dev/no-such-printer-port"));
-  EXPECT_EQ(Outcome(rig, [](Program& p) { p.con.Printer().PutLine("Dear Sir"); }),
-            Expected("Device unavailable", statement::kPrinter));
 }
 
 TEST(FatalError, FullDiskKeepsWhatWasWrittenBeforeTheFailingBlock) {
@@ -186,83 +100,6 @@ TEST(FatalError, ReportCompletesTheOtherFiles) {
   EXPECT_EQ(rig.printer.bytes, "printed");
   EXPECT_EQ(rig.printer.closes, 1);
   EXPECT_EQ(rig.files.open_handles, 0);
-}
-
-TEST(FatalError, AFailingCloseInTheReportIsShownOnce) {
-  TestRig rig;
-  EXPECT_EQ(Outcome(rig,
-                    [](Program& p) {
-                      p.con.OpenForOutput("/dev/full", 20).Put("pending");
-                      p.con.OpenForInput("MISSING", 11);
-                    }),
-            Expected("File not found", 11));
-  EXPECT_EQ(Row(rig.con.screen(), 3), "");
-  EXPECT_EQ(Row(rig.con.screen(), 4), ReportLine("Disk full", 20));
-  EXPECT_EQ(Row(rig.con.screen(), 5), "");
-}
-
-TEST(FatalError, ReadOnlyFileAndDirectory) {
-  TestRig rig;
-  rig.dir.Write("RO.TXT", "old");
-  ASSERT_EQ(::mkdir(rig.dir.Path("locked").c_str(), 0555), 0);
-  ASSERT_EQ(::chmod(rig.dir.Path("RO.TXT").c_str(), 0444), 0);
-  ASSERT_EQ(::chmod(rig.dir.path().c_str(), 0755), 0);
-  const std::string got = InChild([&] {
-    if (!DropPrivileges()) return std::string("cannot drop privileges");
-    std::string results;
-    for (const char* name : {"RO.TXT", "locked/NEW.TXT"}) {
-      TestRig child(nullptr);
-      // The child's own rig has its own folder; reach the prepared one by its full path.
-      results += Outcome(
-          child, [&](Program& p) { p.con.OpenForOutput(rig.dir.Path(name), 30).PutLine("new"); });
-      results += "\n";
-    }
-    return results;
-  });
-  const std::string expected = Expected("Path/File access error", 30) + "\n";
-  EXPECT_EQ(got, expected + expected);
-  EXPECT_EQ(rig.dir.Read("RO.TXT"), "old");
-  EXPECT_FALSE(rig.dir.Exists("locked/NEW.TXT"));
-}
-
-TEST(FatalError, TooManyOpenFiles) {
-  TestRig rig;
-  rig.dir.Write("WC.ASC", "a\r\n");
-  // The same calls once with handles to spare: a sanitizer checks each kind of call the first
-  // time and needs handles of its own to do so.
-  rig.terminal.redirected = true;
-  rig.Run([](Program& p) {
-    p.con.OpenForInput("WC.ASC", 40);
-    p.con.OpenForOutput("OUT.ANS", 40);
-    p.con.OpenForInput("MISSING", 40);
-  });
-  rig.con.ClearScreen();
-  const std::string got = InChild([&] {
-    std::string results;
-    const std::pair<const char*, void (*)(Program&)> bodies[] = {
-        {"input", [](Program& p) { p.con.OpenForInput("WC.ASC", 40); }},
-        {"output", [](Program& p) { p.con.OpenForOutput("OUT.ANS", 40); }},
-    };
-    for (const auto& [name, body] : bodies) {
-      // No handle is free any more: the next open is refused.
-      const int lowest_free = ::dup(0);
-      ::close(lowest_free);
-      const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
-      rlimit saved{};
-      ::getrlimit(RLIMIT_NOFILE, &saved);
-      ::setrlimit(RLIMIT_NOFILE, &limit);
-      rig.terminal.redirected = true;
-      const std::optional<int> status = rig.Run(body);
-      results += std::string(name) + " " + (status ? std::to_string(*status) : "-") + ": " +
-                 Row(rig.con.screen(), 2) + "\n";
-      rig.con.ClearScreen();
-      rig.con.MoveCursor(1, 1);
-      ::setrlimit(RLIMIT_NOFILE, &saved);
-    }
-    return results;
-  });
-  EXPECT_EQ(got, "input " + Expected("Too many files", 40) + "\noutput " +
-                     Expected("Too many files", 40) + "\n");
 }
 
 TEST(FatalError, StopRequestUnwindsAndCompletesTheFiles) {
@@ -401,14 +238,14 @@ TEST(DeviceErrors, TableMessages) {
       {ENFILE, DeviceUse::kOpenOutput, "Too many files"},
       {ENOSPC, DeviceUse::kDiskTransfer, "Disk full"},
       {ENOSPC, DeviceUse::kOpenOutput, "Disk full"},
-      {EDQUOT, DeviceUse::kDiskTransfer, "Disk full"},
+      {kErrorQuotaExceeded, DeviceUse::kDiskTransfer, "Disk full"},
       {EFBIG, DeviceUse::kDiskTransfer, "Disk full"},
       {EROFS, DeviceUse::kOpenOutput, "Permission denied"},
       {ETXTBSY, DeviceUse::kOpenOutput, "Permission denied"},
       {EBUSY, DeviceUse::kOpenOutput, "Permission denied"},
       {EWOULDBLOCK, DeviceUse::kDiskTransfer, "Permission denied"},
-      {ENOMEDIUM, DeviceUse::kOpenInput, "Disk not ready"},
-      {EMEDIUMTYPE, DeviceUse::kDiskTransfer, "Disk-media error"},
+      {kErrorNoMedium, DeviceUse::kOpenInput, "Disk not ready"},
+      {kErrorUnknownMedium, DeviceUse::kDiskTransfer, "Disk-media error"},
       {EIO, DeviceUse::kDiskTransfer, "Device I/O error"},
       {EIO, DeviceUse::kSync, "Device I/O error"},
       {EPROTO, DeviceUse::kDiskTransfer, "Device I/O error"},
@@ -463,9 +300,10 @@ TEST(DeviceErrors, InjectedDiskFaultsReachTheReport) {
     const char* message;
   } cases[] = {
       {"drive not ready",
-       [](TestRig& r) { r.files.open_for_reading = {.at_call = 1, .error = ENOMEDIUM}; },
+       [](TestRig& r) { r.files.open_for_reading = {.at_call = 1, .error = kErrorNoMedium}; },
        "Disk not ready"},
-      {"unknown medium", [](TestRig& r) { r.files.read = {.at_call = 1, .error = EMEDIUMTYPE}; },
+      {"unknown medium",
+       [](TestRig& r) { r.files.read = {.at_call = 1, .error = kErrorUnknownMedium}; },
        "Disk-media error"},
       {"write-protected",
        [](TestRig& r) { r.files.open_for_writing = {.at_call = 1, .error = EROFS}; },

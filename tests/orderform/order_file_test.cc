@@ -1,8 +1,6 @@
 #include "orderform/order_file.hh"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -126,9 +124,9 @@ TEST(WriteOrderFile, FailuresEndInTheErrorReport) {
     rig.terminal.redirected = true;  // the report does not wait for a key
     if (c.read_only) {
       rig.dir.Write(kOrderFileName, "old one");
-      ASSERT_EQ(::chmod(rig.dir.Path(kOrderFileName).c_str(), 0444), 0);
+      rig.dir.MakeReadOnly(kOrderFileName);
       // The superuser is never refused by the permissions; give it the refusal they mean.
-      if (::geteuid() == 0) rig.files.open_for_writing = {1, EACCES};
+      if (!testing::ReadOnlyIsEnforced()) rig.files.open_for_writing = {1, EACCES};
     }
     if (c.write_fault_at > 0) rig.files.write = {c.write_fault_at, c.write_error};
     EXPECT_EQ(WriteFor(rig, ExampleForm()), 1) << c.name;

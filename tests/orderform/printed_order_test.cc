@@ -1,22 +1,16 @@
 #include "orderform/printed_order.hh"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "console/glyphs.hh"
 #include "console/keys.hh"
-#include "host/posix_printer_port.hh"
 #include "orderform/route_menu.hh"
 #include "picture.hh"
 #include "program/publisher.hh"
 #include "program/steps.hh"
 #include "support/fake_devices.hh"
-#include "support/printer_pty.hh"
 #include "support/screen_text.hh"
 
 namespace dyelist {
@@ -231,33 +225,6 @@ TEST(PrintOrder, NoPrinterEndsAtTheLetterHead) {
   EXPECT_EQ(p.Differences(s), "") << Dump(s);
   EXPECT_EQ(testing::Text(s, 2, 1, 19), "Device unavailable ") << Dump(s);
   EXPECT_TRUE(rig.printer.bytes.empty());
-}
-
-using testing::PrinterPty;
-
-// Prints the worked example on a real port for `setting` and quits at the restart prompt.
-std::optional<int> PrintOn(const std::string& setting) {
-  TestRig rig{std::string_view(setting)};
-  rig.program.route_choice = "1";
-  rig.program.order_form = ExampleForm();
-  rig.con.AssignSoftKey(10, kQuitMarker + "\r");
-  rig.terminal.Press(testing::Keys("<f10>"));
-  return rig.Run(Step::To(PrintOrder));
-}
-
-TEST(PrintOrder, ReachesACharacterDeviceAndASpooler) {
-  const std::string letter = LetterBytes(ExampleForm(), kExampleListing);
-  {
-    PrinterPty pty;
-    ASSERT_GE(pty.slave, 0);
-    EXPECT_EQ(PrintOn(pty.slave_path), 0);
-    EXPECT_EQ(pty.ReadAtMaster(letter.size()), letter);
-  }
-  {
-    testing::TempDir out;
-    EXPECT_EQ(PrintOn("|cat > '" + out.Path("spooled") + "'"), 0);
-    EXPECT_EQ(out.Read("spooled"), letter);
-  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "support/fake_devices.hh"
 
 #include "console/clock.hh"
+#ifdef _WIN32
+#include "host/windows_printer_port.hh"
+#else
 #include "host/posix_printer_port.hh"
+#endif
 
 namespace dyelist::testing {
 

@@ -11,12 +11,12 @@
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "console/program_exit.hh"
-#include "host/posix_file_system.hh"
+#include "support/host_file_system.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::testing {
 
-// Passes every call to the real file system rooted at `base`, except where a fault is set.
+// Passes every call to the host's real file system rooted at `base`, except where a fault is set.
 // Call numbers count from 1, for each kind of call separately. `stop` is the run's stop request,
 // as the real file system is given it.
 class FaultyFileSystem : public FileSystem {
@@ -38,7 +38,7 @@ class FaultyFileSystem : public FileSystem {
   // interrupts the write does meanwhile (asks for the stop, say).
   std::function<void()> during_write_fault;
 
-  PosixFileSystem& real() { return real_; }
+  HostFileSystem& real() { return real_; }
 
   // The sizes of every read asked for and every write made, in order.
   std::vector<std::size_t> read_sizes, write_sizes;
@@ -84,7 +84,7 @@ class FaultyFileSystem : public FileSystem {
   // The error that a call after the fault gets, or 0.
   static int After(const Fault& fault, const Counter& counter);
 
-  PosixFileSystem real_;
+  HostFileSystem real_;
   Counter reads_, writes_, closes_, syncs_, opens_read_, opens_write_, write_outs_, replaces_;
 };
 

@@ -10,6 +10,10 @@ namespace dyelist::testing {
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// Whether a file that may not be written is refused to this process: the superuser of a POSIX
+// system writes it all the same.
+bool ReadOnlyIsEnforced();
+
 class TempDir {
  public:
   TempDir();
@@ -26,6 +30,8 @@ class TempDir {
   // The bytes of a file; nothing when it cannot be read.
   std::string Read(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // Takes away the right to write the file (POSIX's mode 0444, Windows' read-only attribute).
+  void MakeReadOnly(std::string_view name) const;
   // The names in the folder (not below it), sorted.
   std::vector<std::string> Names() const;
 
