@@ -1,5 +1,5 @@
-// The Windows program: batch mode from the command line as Windows gives it (UTF-16), which
-// reaches the file system unchanged as UTF-8.
+// The Windows program: the full-screen program in the console, or batch mode from the command
+// line as Windows gives it (UTF-16), which reaches the file system unchanged as UTF-8.
 
 #include <fcntl.h>
 #include <io.h>
@@ -7,29 +7,29 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hh"
+#include "app/replacing_file_system.hh"
+#include "console/console.hh"
+#include "console/program_exit.hh"
+#include "host/sound_device.hh"
+#include "host/windows_clock.hh"
+#include "host/windows_console.hh"
+#include "host/windows_file_system.hh"
+#include "host/windows_printer_port.hh"
+#include "host/windows_sound.hh"
+#include "host/windows_stop.hh"
 #include "host/windows_text.hh"
+#include "program/program.hh"
+#include "program/steps.hh"
 
 namespace {
 
-constexpr const char* kNoFullScreenYet =
-    "dyelist: the full-screen program is not available on Windows yet; batch mode is:\n"
-    "  dyelist --ansi OUTPUT       (see dyelist --help)\n";
-
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-  // The bytes as they are: no CR before each LF of a colour file or a message.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  if (argc <= 1) {
-    std::fputs(kNoFullScreenYet, stderr);
-    return 1;
-  }
+int RunCommandLine(int argc, wchar_t** argv) {
   int status = 1;
   try {
     std::vector<std::string> utf8;
@@ -42,4 +42,55 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "dyelist: %s\n", error.what());
   }
   return dyelist::FinishStandardOutput(status);
+}
+
+int RunOnConsole() {
+  dyelist::ConsoleStop stop;
+  const std::unique_ptr<dyelist::WaveToneDevice> sound = dyelist::MakeWindowsSound(stop);
+  dyelist::SilentToneDevice silent;
+  dyelist::ToneDevice& tones = sound ? static_cast<dyelist::ToneDevice&>(*sound) : silent;
+  dyelist::WindowsConsole terminal(stop, [&sound] { return sound && sound->RingBell(); });
+  dyelist::WindowsClock clock(stop);
+  dyelist::WindowsFileSystem disk(stop);
+  // A colour file is written beside its name and takes its place only once the run has done
+  // its work: a failed run leaves last month's file as it was.
+  dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
+  const auto printer = dyelist::MakeConfiguredPrinterPort(stop);
+  dyelist::Console con({terminal, clock, tones, files, *printer, stop});
+  dyelist::Program program(con);
+  try {
+    return dyelist::RunSteps(program, dyelist::Step::To(dyelist::StartUp));
+  } catch (const dyelist::ProgramExit& exit) {
+    // A stop that came while the last frame was being shown; the files are closed already.
+    return exit.status;
+  }
+  // The console is handed back as `terminal` goes, before the stop's handler lets Windows end
+  // the process.
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // The bytes as they are: no CR before each LF of a colour file or a message.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  if (argc > 1) return RunCommandLine(argc, argv);
+  if (!dyelist::WindowsConsole::Available()) {
+    std::fputs(
+        "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",
+        stderr);
+    return 1;
+  }
+  int status = 0;
+  try {
+    status = RunOnConsole();
+  } catch (const std::bad_alloc&) {
+    // Files closed and the console handed back on the way here.
+    std::fputs("dyelist: Out of memory\n", stderr);
+    status = 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dyelist: %s\n", error.what());
+    status = 1;
+  }
+  return status;
 }

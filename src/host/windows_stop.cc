@@ -47,9 +47,11 @@ ConsoleStop::ConsoleStop()
 }
 
 ConsoleStop::~ConsoleStop() {
-  SetConsoleCtrlHandler(Handler, FALSE);
   g_active.store(nullptr);
+  // Before the handler is removed: the removal waits for a running handler to return (it does
+  // under Wine), and the handler waits for this.
   SetEvent(finished_);
+  SetConsoleCtrlHandler(Handler, FALSE);
   // A handler that is still running uses this object: it returns within its wait.
   while (g_handlers_running.load() != 0) Sleep(1);
   if (thread_ != nullptr) CloseHandle(thread_);

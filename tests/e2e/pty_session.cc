@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -113,8 +114,8 @@ PtySession::PtySession(PtyOptions options) : vt_(options.rows, options.columns) 
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string binary = DyelistBinary();
-  std::vector<std::string> arg_text = {binary};
+  std::vector<std::string> arg_text = options.command;
+  if (arg_text.empty()) arg_text.push_back(DyelistBinary());
   arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& a : arg_text) argv.push_back(a.data());
@@ -177,7 +178,7 @@ void PtySession::Write(std::string_view bytes) {
   }
 }
 
-void PtySession::Pump(int timeout_ms) {
+void PtySession::Pump(int timeout_ms, const ScreenCondition* watch, bool* seen) {
   if (master_ < 0 || frozen_) {
     if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);
     return;
@@ -189,8 +190,30 @@ void PtySession::Pump(int timeout_ms) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
     output_.append(buffer, static_cast<std::size_t>(n));
-    vt_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    // Watched, the bytes go in a slice at a time: a reader that was held up finds many frames at
+    // once, and the watch still sees the states the screen went through.
+    constexpr std::size_t kSlice = 64;
+    while (watch != nullptr && !bytes.empty()) {
+      const std::size_t slice = std::min(kSlice, bytes.size());
+      vt_.Feed(bytes.substr(0, slice));
+      bytes.remove_prefix(slice);
+      if ((*watch)(vt_)) *seen = true;
+    }
+    vt_.Feed(bytes);
     wait = 0;
+  }
+}
+
+bool PtySession::Watch(const ScreenCondition& watch, int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  bool seen = false;
+  for (;;) {
+    Pump(0, &watch, &seen);
+    if (seen || watch(vt_)) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    Pump(left < 20 ? left : 20, &watch, &seen);
   }
 }
 
