@@ -199,7 +199,7 @@ TEST(Conversion, ScannerAndBarMoveWhileALargeDirectoryIsRead) {
 
   std::set<int> scanner_blocks;
   std::set<int> bar_lengths;
-  const bool completed = s.WaitFor(
+  const bool completed = s.Watch(
       [&](const VirtualTerminal& t) {
         if (std::optional<int> block = ScannerBlock(t)) scanner_blocks.insert(*block);
         if (ProgressShown(t)) bar_lengths.insert(ProgressBlocks(t));

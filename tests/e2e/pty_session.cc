@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -177,7 +178,7 @@ void PtySession::Write(std::string_view bytes) {
   }
 }
 
-void PtySession::Pump(int timeout_ms) {
+void PtySession::Pump(int timeout_ms, const ScreenCondition* watch, bool* seen) {
   if (master_ < 0 || frozen_) {
     if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);
     return;
@@ -189,8 +190,30 @@ void PtySession::Pump(int timeout_ms) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
     output_.append(buffer, static_cast<std::size_t>(n));
-    vt_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    // Watched, the bytes go in a slice at a time: a reader that was held up finds many frames at
+    // once, and the watch still sees the states the screen went through.
+    constexpr std::size_t kSlice = 64;
+    while (watch != nullptr && !bytes.empty()) {
+      const std::size_t slice = std::min(kSlice, bytes.size());
+      vt_.Feed(bytes.substr(0, slice));
+      bytes.remove_prefix(slice);
+      if ((*watch)(vt_)) *seen = true;
+    }
+    vt_.Feed(bytes);
     wait = 0;
+  }
+}
+
+bool PtySession::Watch(const ScreenCondition& watch, int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  bool seen = false;
+  for (;;) {
+    Pump(0, &watch, &seen);
+    if (seen || watch(vt_)) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    Pump(left < 20 ? left : 20, &watch, &seen);
   }
 }
 

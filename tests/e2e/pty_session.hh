@@ -66,9 +66,13 @@ class PtySession {
   // Types bytes at the keyboard.
   void Write(std::string_view bytes);
   // Reads what the program has written, waiting up to `timeout_ms` for the first of it.
-  void Pump(int timeout_ms = 0);
+  void Pump(int timeout_ms = 0) { Pump(timeout_ms, nullptr, nullptr); }
   // Pumps until `condition` holds (true) or `timeout_ms` has passed (false).
   bool WaitFor(const ScreenCondition& condition, int timeout_ms = 5000);
+  // Like WaitFor, but `watch` is asked after every small slice of what the program wrote, so it
+  // sees each frame even when the test was held up and many frames came at once. Once it holds,
+  // the rest of what was read is shown too.
+  bool Watch(const ScreenCondition& watch, int timeout_ms = 5000);
   // Pumps until the program has ended; its status, or nothing after `timeout_ms`.
   std::optional<ExitStatus> WaitExit(int timeout_ms = 5000);
   // Pumps until a job (PtyOptions::as_job) has stopped (true) or `timeout_ms` has passed.
@@ -95,6 +99,7 @@ class PtySession {
   pid_t pid() const { return pid_; }
 
  private:
+  void Pump(int timeout_ms, const ScreenCondition* watch, bool* seen);
   // Reads what the stand-in shell has told about its job.
   void ReadReports();
 
