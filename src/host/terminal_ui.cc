@@ -8,7 +8,9 @@
 #include <ctime>
 #include <vector>
 
+#include "host/size_notice.hh"
 #include "host/terminal_sequences.hh"
+
 namespace dyelist {
 namespace {
 
@@ -22,40 +24,11 @@ std::chrono::nanoseconds CoarseNow() {
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
-// The notice for a terminal of `size`.
-std::string Notice(TerminalSize size) {
-  return "Please enlarge the terminal to at least 80 x 24 characters (it is " +
-         std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-         " now). DYELIST! goes on where it was as soon as it fits. F10, Esc or q quits.";
-}
-
 // xterm's request to make the text area `size`, in characters.
 std::string ResizeRequest(TerminalSize size) {
   std::string out;
   AppendResizeRequest(size.rows, size.columns, out);
   return out;
-}
-
-// The keys that end the run at the notice, where nothing else can be done.
-bool EndsAtNotice(const Key& key) {
-  return key == Key::Extended(scan::kF10) || key == Key::Char(chr::kEsc) || key == Key::Char('q');
-}
-
-// `text` broken into lines of at most `width` characters, at spaces where it can be.
-std::vector<std::string> Wrap(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  const auto w = static_cast<std::size_t>(std::max(width, 1));
-  while (!text.empty()) {
-    std::size_t cut = text.size();
-    if (cut > w) {
-      cut = text.rfind(' ', w);
-      if (cut == std::string_view::npos || cut == 0) cut = w;
-    }
-    lines.emplace_back(text.substr(0, cut));
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  }
-  return lines;
 }
 
 // While the terminal is handed back at the end of a stopped run, a tick interrupts every write
@@ -334,12 +307,10 @@ void TerminalUi::AppendNotice(std::string& out) const {
   out += seq::kHideCursor;
   out += seq::kHome;
   out += seq::kClearScreen;
-  const std::vector<std::string> lines = Wrap(Notice(size_), size_.columns - 2);
-  const int first = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
-  for (std::size_t i = 0; i < lines.size() && first + static_cast<int>(i) <= size_.rows; ++i) {
-    const int column = std::max(1, (size_.columns - static_cast<int>(lines[i].size())) / 2 + 1);
-    AppendCursorMove(first + static_cast<int>(i), column, out);
-    out += lines[i];
+  // A terminal one row short still shows the screen (the 24-row view), so 24 rows are enough.
+  for (const NoticeLine& line : LayOutSizeNotice(size_.rows, size_.columns, kViewRows)) {
+    AppendCursorMove(line.row, line.column, out);
+    out += line.text;
   }
 }
 
