@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "app/command_line.hh"
-#include "app/replacing_file_system.hh"
+#include "app/full_screen.hh"
 #include "console/console.hh"
-#include "console/program_exit.hh"
 #include "host/colour_mode.hh"
 #include "host/posix_file_system.hh"
-#include "host/posix_printer_port.hh"
 #include "host/real_clock.hh"
 #include "host/sound_device.hh"
 #include "host/stop_signal.hh"
 #include "host/terminal_ui.hh"
-#include "program/program.hh"
-#include "program/steps.hh"
 
 namespace {
 
@@ -58,19 +54,8 @@ int RunOnTerminal(dyelist::SignalStopRequest& stop) {
   dyelist::RealClock clock(stop);
   const auto tones = dyelist::MakeSoundDevice();
   dyelist::PosixFileSystem disk(stop);
-  // A colour file is written beside its name and takes its place only once the run has done
-  // its work: a failed run leaves last month's file as it was.
-  dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
-  const auto printer = dyelist::MakeConfiguredPrinterPort(stop);
-  dyelist::Console con({terminal, clock, *tones, files, *printer, stop});
-  dyelist::Program program(con);
-  try {
-    return dyelist::RunSteps(program, dyelist::Step::To(dyelist::StartUp));
-  } catch (const dyelist::ProgramExit& exit) {
-    // A stop that came while the last frame was being shown; the files are closed already.
-    return exit.status;
-  }
   // The terminal is handed back as `terminal` goes.
+  return dyelist::RunFullScreen(terminal, clock, *tones, disk, stop);
 }
 
 }  // namespace
@@ -78,9 +63,7 @@ int RunOnTerminal(dyelist::SignalStopRequest& stop) {
 int main(int argc, char** argv) {
   if (argc > 1) return RunCommandLine(argc, argv);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::fputs(
-        "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",
-        stderr);
+    std::fputs(dyelist::kNotATerminalMessage, stderr);
     return 1;
   }
   // A terminal that cannot place the cursor (TERM=dumb: an editor's shell buffer, a plain log

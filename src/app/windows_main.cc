@@ -13,19 +13,15 @@
 #include <vector>
 
 #include "app/command_line.hh"
-#include "app/replacing_file_system.hh"
+#include "app/full_screen.hh"
 #include "console/console.hh"
-#include "console/program_exit.hh"
 #include "host/sound_device.hh"
 #include "host/windows_clock.hh"
 #include "host/windows_console.hh"
 #include "host/windows_file_system.hh"
-#include "host/windows_printer_port.hh"
 #include "host/windows_sound.hh"
 #include "host/windows_stop.hh"
 #include "host/windows_text.hh"
-#include "program/program.hh"
-#include "program/steps.hh"
 
 namespace {
 
@@ -52,20 +48,9 @@ int RunOnConsole() {
   dyelist::WindowsConsole terminal(stop, [&sound] { return sound && sound->RingBell(); });
   dyelist::WindowsClock clock(stop);
   dyelist::WindowsFileSystem disk(stop);
-  // A colour file is written beside its name and takes its place only once the run has done
-  // its work: a failed run leaves last month's file as it was.
-  dyelist::ReplacingFileSystem files(disk, dyelist::ReplacingFileSystem::Dash::kFileName);
-  const auto printer = dyelist::MakeConfiguredPrinterPort(stop);
-  dyelist::Console con({terminal, clock, tones, files, *printer, stop});
-  dyelist::Program program(con);
-  try {
-    return dyelist::RunSteps(program, dyelist::Step::To(dyelist::StartUp));
-  } catch (const dyelist::ProgramExit& exit) {
-    // A stop that came while the last frame was being shown; the files are closed already.
-    return exit.status;
-  }
   // The console is handed back as `terminal` goes, before the stop's handler lets Windows end
   // the process.
+  return dyelist::RunFullScreen(terminal, clock, tones, disk, stop);
 }
 
 }  // namespace
@@ -76,9 +61,7 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
   if (argc > 1) return RunCommandLine(argc, argv);
   if (!dyelist::WindowsConsole::Available()) {
-    std::fputs(
-        "dyelist: standard input and output must be a terminal (use --help for batch mode)\n",
-        stderr);
+    std::fputs(dyelist::kNotATerminalMessage, stderr);
     return 1;
   }
   int status = 0;
