@@ -217,7 +217,7 @@ TEST(WindowsProgram, TakesNamesFromItsUtf16CommandLine) {
 
 TEST(WindowsProgram, ItsHelpSaysWhatStopsARunAndWhereTheLetterGoes) {
   const std::string help(HostHelp());
-  for (const char* named : {"Ctrl+C", "Ctrl+Break", "0xC000013A", "not available on Windows yet",
+  for (const char* named : {"Ctrl+C", "Ctrl+Break", "0xC000013A", "Alt+0", "DYELIST_SOUND",
                             "DYELIST_PRINTER", "LPT1", "|command"}) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
   }
