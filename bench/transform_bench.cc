@@ -12,6 +12,8 @@
 
 #include "colouriser/colour_set.hh"
 #include "colouriser/directory_transform.hh"
+#include "colouriser/html_page.hh"
+#include "colouriser/utf8_channel.hh"
 #include "console/files.hh"
 #include "console/printer_port.hh"
 #include "host/posix_file_system.hh"
@@ -126,6 +128,29 @@ void BM_TransformFileTableInMemory(benchmark::State& state) {
   ReportRates(state);
 }
 BENCHMARK(BM_TransformFileTableInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The web page and the UTF-8 colour file the same way: what each costs beyond the ANSI file's
+// own work, without the system's.
+template <typename Channel>
+void BM_FormInMemory(benchmark::State& state) {
+  testing::MemoryFileSystem& fs = FilesInMemory();
+  const ColourCodes codes = Codes(OutputMode::kAnsi);
+  for (auto _ : state) {
+    NoPrinterPort printer;
+    const NeverStop never;
+    FileTable files(fs, printer, never);
+    InputFile& source = files.OpenForInput("WC.ASC", 1);
+    Channel form(files.OpenForOutput("OUT.ANS", 2));
+    std::int64_t listings = 0;
+    TransformDirectory(source, form, codes, listings, [] {});
+    if constexpr (requires { form.Finish(); }) form.Finish();
+    files.CloseAllFiles();
+    benchmark::DoNotOptimize(fs.bytes_written);
+  }
+  ReportRates(state);
+}
+BENCHMARK(BM_FormInMemory<HtmlPageChannel>)->Name("BM_PageInMemory")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormInMemory<Utf8Channel>)->Name("BM_Utf8InMemory")->Unit(benchmark::kMillisecond);
 
 // Reading alone, as the scan before a conversion reads: every line in place, none used.
 void BM_ReadFileTableInMemory(benchmark::State& state) {

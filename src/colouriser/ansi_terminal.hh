@@ -25,9 +25,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "colouriser/line_pieces.hh"
 #include "console/control_bytes.hh"
 #include "console/palette.hh"
 
@@ -111,6 +113,22 @@ class AnsiTerminal {
   template <typename OnRun, typename OnRowEnd>
   std::size_t TakeLine(std::string_view line, OnRun&& on_run, OnRowEnd&& on_row_end);
 
+  // What `text` does to the colours when it is made only of colour sequences (ESC [ digits and
+  // semicolons m), as LinePiece::after for TakePieces; kNotColours for any other text. An empty
+  // text changes nothing.
+  static constexpr std::uint32_t kNotColours = 0xFFFFFFFF;
+  static std::uint32_t ColourChangeOf(std::string_view text);
+
+  // TakeLine for a line given as its pieces, each followed by the colour sequences that
+  // ColourChangeOf read: the cursor is at the start of an empty row, and the pieces hold glyphs
+  // from 32 up, tabs and bells. Each row is given as its stretches, as TakeLine gives them, and
+  // `on_row_end()` before each row after the first. True: the terminal is as the line and its
+  // line end leave it. False, at the first byte or text it does not take so, or when
+  // `on_row_end` returns false: the terminal is as it was, and the caller drops what the
+  // stretches given made and writes the line as its bytes.
+  template <typename OnRun, typename OnRowEnd>
+  bool TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run, OnRowEnd&& on_row_end);
+
  private:
   enum class State { kText, kEscape, kSequence };
   static constexpr int kMostParameters = 16;
@@ -151,11 +169,31 @@ class AnsiTerminal {
   static constexpr std::uint16_t Changed(std::uint16_t colours, ColourChange change) {
     return static_cast<std::uint16_t>((colours & change.keep) | change.set);
   }
+  // The glyphs from `p` on: the first byte below 32 at or after `p`, or `end`. Reads up to 15
+  // bytes past `end`.
+  static const std::uint8_t* GlyphsEnd(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+    for (;; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const auto controls = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(' ')), v)) ^ 0xFFFF);
+      if (controls != 0) return std::min(p + std::countr_zero(controls), end);
+      if (p + 16 >= end) return end;
+    }
+#else
+    while (p != end && *p >= ' ') ++p;
+    return p;
+#endif
+  }
   void SetColours(std::uint16_t colours) {
     foreground_ = static_cast<std::uint8_t>(colours & 7);
     bold_ = (colours & 8) != 0;
     background_ = static_cast<std::uint8_t>(colours >> 8);
-    pens_.fill(colours);
+    // Four pens at a time as one word: a fill stores the colours alone and reads them back
+    // wider, which the processor cannot forward.
+    const std::uint64_t four = colours * 0x0001000100010001ULL;
+    std::memcpy(pens_.data(), &four, sizeof four);
+    std::memcpy(pens_.data() + 4, &four, sizeof four);
   }
   // A colour sequence of up to eight bytes (ESC to m) seen before, as the word of its bytes,
   // and its change: most colour files have a few sequences, each many times.
@@ -225,21 +263,8 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
     return static_cast<std::size_t>(row_start - begin);
   };
   for (;;) {
-    // The glyphs up to the next control byte, sixteen bytes looked at a time.
-    const std::uint8_t* stop = p;
-#if defined(__SSE2__)
-    for (;; stop += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stop));
-      const auto controls = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(' ')), v)) ^ 0xFFFF);
-      if (controls != 0 || stop + 16 >= end) {
-        stop = controls != 0 ? std::min(stop + std::countr_zero(controls), end) : end;
-        break;
-      }
-    }
-#else
-    while (stop != end && *stop >= ' ') ++stop;
-#endif
+    // The glyphs up to the next control byte.
+    const std::uint8_t* const stop = GlyphsEnd(p, end);
     while (p != stop) {
       if (column == kWidth && !new_row(p)) return stop_at_row_start();
       const auto n = std::min(static_cast<std::size_t>(stop - p), kWidth - column);
@@ -308,6 +333,50 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
   on_row_end(false);
   SetColours(colours);
   return kTookLine;
+}
+
+template <typename OnRun, typename OnRowEnd>
+bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
+                              OnRowEnd&& on_row_end) {
+  if (state_ != State::kText || column_ != 0 || length_ != 0) return false;
+  constexpr auto kWidth = static_cast<std::size_t>(kColumns);
+  std::uint16_t colours = pens_[0];
+  std::size_t column = 0;
+  // A new row when this one is full; false when the sink takes no more.
+  const auto make_room = [&] {
+    if (column != kWidth) return true;
+    column = 0;
+    return on_row_end();
+  };
+  for (const LinePiece& piece : pieces) {
+    if (piece.after == kNotColours) return false;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
+    const auto* const end = p + piece.size;
+    while (p != end) {
+      const std::uint8_t* const stop = GlyphsEnd(p, end);
+      while (p != stop) {
+        if (!make_room()) return false;
+        const auto n = std::min(static_cast<std::size_t>(stop - p), kWidth - column);
+        on_run(p, n, colours);
+        column += n;
+        p += n;
+      }
+      if (p == end) break;
+      if (*p == chr::kTab) {
+        if (!make_room()) return false;
+        const std::size_t spaces = 8 - column % 8;
+        on_run(kTabSpaces.data(), spaces, colours);
+        column += spaces;
+      } else if (*p != chr::kBell) {
+        return false;
+      }
+      ++p;
+    }
+    colours = Changed(colours, {static_cast<std::uint16_t>(piece.after),
+                                static_cast<std::uint16_t>(piece.after >> 16)});
+  }
+  SetColours(colours);
+  return true;
 }
 
 }  // namespace dyelist

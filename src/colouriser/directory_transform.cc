@@ -9,6 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include "colouriser/html_page.hh"
+#include "colouriser/line_pieces.hh"
 #include "console/disk_input_file.hh"
 #include "console/fast_path.hh"
 #include "console/glyphs.hh"
@@ -180,9 +182,13 @@ constexpr Cut CutFor(const Piece& piece) {
   }
 }
 
+// What a channel that takes lines as their pieces makes of each fixed text.
+using FixedTextMeaning = std::function<std::uint32_t(std::string_view)>;
+
 // A rule made ready for the colour set in use: its cuts, compiled in, each with the fixed text
 // after it (the colour codes and texts up to the next piece of the line, joined). A line is then
-// built in one pass, in room sized by the colour set's own codes, however long they are.
+// built in one pass, in room sized by the colour set's own codes, however long they are, or cut
+// into its pieces for a channel that takes them.
 template <const auto& kRule>
 class CompiledRule {
   static constexpr auto kCutOf = CutOfEachPiece(kRule);
@@ -196,7 +202,8 @@ class CompiledRule {
   }();
 
  public:
-  explicit CompiledRule(const ColourSet& colours) {
+  // `meaning`, when given, is asked what each cut's fixed text means to the channel.
+  CompiledRule(const ColourSet& colours, const FixedTextMeaning& meaning) {
     for (std::size_t i = 0; i < kCutOf.size(); ++i) {
       const Piece& piece = kRule[i];
       if (IsLinePiece(piece)) continue;
@@ -204,6 +211,13 @@ class CompiledRule {
           piece.kind == Piece::Kind::kCode ? std::string_view(colours.*piece.slot) : piece.text;
       fixed_.append(text);
       fixed_sizes_[kCutOf[i]] += text.size();
+    }
+    if (meaning) {
+      std::size_t at = 0;
+      for (std::size_t cut = 0; cut < kCutCount; ++cut) {
+        after_[cut] = meaning(std::string_view(fixed_).substr(at, fixed_sizes_[cut]));
+        at += fixed_sizes_[cut];
+      }
     }
     fixed_.append(kSlack, '\0');  // read, never written, by the last move of a copy
   }
@@ -220,6 +234,15 @@ class CompiledRule {
     return BuildCuts(line, out, std::make_index_sequence<kCutCount>{});
   }
 
+  // The pieces `line` is cut into, each with the meaning of the fixed text after it.
+  __attribute__((always_inline)) std::array<LinePiece, kCutCount> Pieces(
+      std::string_view line) const {
+    return [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+      return std::array<LinePiece, kCutCount>{PieceOf<kCuts[kIndex]>(line, after_[kIndex])...};
+    }
+    (std::make_index_sequence<kCutCount>{});
+  }
+
  private:
   template <std::size_t... kIndex>
   __attribute__((always_inline)) char* BuildCuts(std::string_view line, char* out,
@@ -232,38 +255,59 @@ class CompiledRule {
     return out;
   }
 
-  // Copies the piece of `line` that `kCut` takes to `out`: nothing of a line that ends before
-  // the cut's first column. Returns the end of the copy.
+  // Where the piece of `line` that `kCut` takes starts, and its size: nothing of a line that
+  // ends before the cut's first column.
   template <Cut kCut>
-  __attribute__((always_inline)) static char* CopyCut(std::string_view line, char* out) {
+  __attribute__((always_inline)) static std::pair<std::size_t, std::size_t> CutOf(
+      std::string_view line) {
     const std::size_t size = line.size();
     if constexpr (kCut.most == 0) {
-      return out;
+      return {0, 0};
     } else if constexpr (kCut.from_end) {
       const std::size_t begin = size - std::min(kCut.from, size);
-      return CopyInSteps<StepFor(kCut.from)>(out, line.data() + begin, size - begin);
+      return {begin, size - begin};
     } else if constexpr (kCut.from == 0 && kCut.most == std::string_view::npos) {
-      return CopyInSteps<kLineStep>(out, line.data(), size);
+      return {0, size};
     } else {
       const std::size_t begin = std::min(kCut.from, size);
-      return CopyInSteps<StepFor(kCut.most)>(out, line.data() + begin,
-                                             std::min(kCut.most, size - begin));
+      return {begin, std::min(kCut.most, size - begin)};
     }
   }
 
-  // The step that copies a piece of at most `most` bytes in one move, where one will do.
-  static constexpr std::size_t StepFor(std::size_t most) {
+  // Copies the piece of `line` that `kCut` takes to `out`; returns the end of the copy.
+  template <Cut kCut>
+  __attribute__((always_inline)) static char* CopyCut(std::string_view line, char* out) {
+    if constexpr (kCut.most == 0) {
+      return out;
+    } else {
+      const auto [begin, size] = CutOf<kCut>(line);
+      return CopyInSteps<StepFor(kCut)>(out, line.data() + begin, size);
+    }
+  }
+
+  template <Cut kCut>
+  __attribute__((always_inline)) static LinePiece PieceOf(std::string_view line,
+                                                          std::uint32_t after) {
+    const auto [begin, size] = CutOf<kCut>(line);
+    return {line.data() + begin, size, after};
+  }
+
+  // The step that copies the piece a cut takes in one move, where one will do.
+  static constexpr std::size_t StepFor(Cut cut) {
+    const std::size_t most = cut.from_end ? cut.from : cut.most;
     return most <= kFixedStep ? kFixedStep : most <= 32 ? 32 : kLineStep;
   }
 
   std::array<std::size_t, kCutCount> fixed_sizes_{};  // the fixed text after each cut
+  std::array<std::uint32_t, kCutCount> after_{};      // what it means to the channel, if asked
   std::string fixed_;  // the fixed texts of the cuts, in order, and kSlack bytes after them
 };
 
 // Rules applied one after the other, each to its own line.
 template <const auto&... kRules>
 struct Rules {
-  explicit Rules(const ColourSet& colours) : each(CompiledRule<kRules>(colours)...) {}
+  Rules(const ColourSet& colours, const FixedTextMeaning& meaning)
+      : each(CompiledRule<kRules>(colours, meaning)...) {}
   std::tuple<CompiledRule<kRules>...> each;
 };
 
@@ -284,14 +328,15 @@ class Transform {
         colour_file_(colour_file),
         codes_(codes),
         progress_step_(progress_step),
-        title_(codes.colour_set),
-        header_lines_(codes.colour_set),
-        separator_(codes.colour_set),
-        record_line1_(codes.colour_set),
-        record_line2_(codes.colour_set),
-        comment_(codes.colour_set),
-        trailer_lines_(codes.colour_set),
-        credit_(codes.colour_set) {}
+        meaning_(MeaningFor(colour_file)),
+        title_(codes.colour_set, meaning_),
+        header_lines_(codes.colour_set, meaning_),
+        separator_(codes.colour_set, meaning_),
+        record_line1_(codes.colour_set, meaning_),
+        record_line2_(codes.colour_set, meaning_),
+        comment_(codes.colour_set, meaning_),
+        trailer_lines_(codes.colour_set, meaning_),
+        credit_(codes.colour_set, meaning_) {}
 
   TransformResult Run(std::int64_t& listing_count) {
     // Key search: line 1 is never examined, and a line after which the source ends is no title.
@@ -358,8 +403,20 @@ class Transform {
 
   // Writes the rule's output line: built straight into the colour file's buffer where it offers
   // room, else in a buffer of its own, and written as one line.
+  static FixedTextMeaning MeaningFor(Channel& colour_file) {
+    if constexpr (TakesLinePieces<Channel>) {
+      return [&colour_file](std::string_view fixed) { return colour_file.FixedTextMeaning(fixed); };
+    } else {
+      return {};
+    }
+  }
+
   template <typename Rule>
   __attribute__((always_inline)) void Write(const Rule& rule) {
+    if constexpr (TakesLinePieces<Channel>) {
+      if (colour_file_.PutLinePieces(rule.Pieces(line_))) [[likely]]
+        return;
+    }
     const std::size_t most = rule.MostFor(line_.size()) + kSlack;
     char* const room = colour_file_.LineRoom(most);
     if (room == nullptr) [[unlikely]] {
@@ -381,6 +438,7 @@ class Transform {
   Channel& colour_file_;
   const ColourCodes& codes_;
   const std::function<void()>& progress_step_;
+  const FixedTextMeaning meaning_;
   const CompiledRule<kTitle> title_;
   const HeaderLines header_lines_;
   const CompiledRule<kSeparator> separator_;
@@ -410,7 +468,11 @@ TransformResult TransformDirectory(InputFile& source, TextChannel& colour_file,
   if (disk_source != nullptr && output_file != nullptr) {
     return Transform(*disk_source, *output_file, codes, progress_step).Run(listing_count);
   }
-  // The UTF-8 colour file and the page read a disk file the same way.
+  // The page takes most lines as their pieces.
+  if (auto* page = dynamic_cast<HtmlPageChannel*>(&colour_file); disk_source != nullptr && page) {
+    return Transform(*disk_source, *page, codes, progress_step).Run(listing_count);
+  }
+  // The UTF-8 colour file reads a disk file the same way.
   if (disk_source != nullptr) {
     return Transform(*disk_source, colour_file, codes, progress_step).Run(listing_count);
   }

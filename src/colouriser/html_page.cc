@@ -122,7 +122,7 @@ std::optional<std::string> TitleOf(const AnsiRow& row) {
 
 // Which of the 16 bytes at `codes` stand for themselves in the page, a bit each: printable ASCII
 // other than & < >.
-inline unsigned PlainBytes(const std::uint8_t* codes) {
+__attribute__((always_inline)) inline unsigned PlainBytes(const std::uint8_t* codes) {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
   // Signed, the bytes from 128 up are below 0: one range test takes them with the control codes.
@@ -241,7 +241,9 @@ std::string Style() {
 HtmlPageChannel::HtmlPageChannel(TextChannel& page)
     : page_(page),
       html_(MostForRow(AnsiTerminal::kColumns), '\0'),
-      line_(kMostLine + 2 + AnsiRow::kReadableAfter, '\0') {}
+      line_(kMostLine + 2 + AnsiRow::kReadableAfter, '\0') {
+  page_.DropColumn();  // the page's own column is the terminal's
+}
 
 void HtmlPageChannel::Write(std::string_view text) {
   if (!finished_) terminal_.Feed(text);
@@ -321,6 +323,34 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
   }
   terminal_.Feed(line);
   LineEnd();
+}
+
+bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
+  if (!started_ || finished_) return false;
+  constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
+  char* const room = page_.LineRoom(kMost);
+  if (room == nullptr) return false;
+  const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
+  const std::array<RunTag, 128>& tags = RunStartTags();
+  char* out = room;
+  int open = open_run_;
+  // All the rows of the line are made in the room before any goes, so that the line can still
+  // be given up; a row after the first needs room for the longest row after those made.
+  if (!terminal_.TakePieces(
+          pieces,
+          [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
+            out = PutStretch(codes, count, colours, open, out, glyphs, tags);
+          },
+          [&] {
+            *out++ = '\n';
+            return page_.LineRoom(static_cast<std::size_t>(out - room) + kMost) == room;
+          })) {
+    return false;
+  }
+  *out++ = '\n';
+  open_run_ = open;
+  page_.PutTextInRoom(static_cast<std::size_t>(out - room));
+  return true;
 }
 
 void HtmlPageChannel::Row(const AnsiRow& row) {

@@ -9,6 +9,8 @@
 // found among the rows of the first screen. It is written in whole rows to the channel under it, so
 // that the blocks, the stop requests and the failures are that channel's.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,13 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   // there.
   char* LineRoom(std::size_t size) override;
   void PutLineInRoom(std::size_t size) override;
+
+  // Most lines of the colour file are taken as the pieces of the source line and the colour
+  // changes between them, and their rows made straight from those (see line_pieces.hh).
+  std::uint32_t FixedTextMeaning(std::string_view fixed) const {
+    return AnsiTerminal::ColourChangeOf(fixed);
+  }
+  bool PutLinePieces(std::span<const LinePiece> pieces);
 
  protected:
   void Write(std::string_view text) override;

@@ -10,6 +10,7 @@
 namespace dyelist {
 
 int OutputFile::Column() const {
+  if (column_dropped_) return 0;
   CountPending();
   return column_;
 }
@@ -66,7 +67,7 @@ void OutputFile::CountPending() const {
   const std::uint8_t* p = buffer_.data() + counted_;
   const std::uint8_t* end = buffer_.data() + fill_;
   counted_ = fill_;
-  if (p == end) return;
+  if (p == end || column_dropped_) return;
   if (const std::uint8_t* last_cr = LastCarriageReturn(p, static_cast<std::size_t>(end - p));
       last_cr != nullptr) {
     column_ = 1;

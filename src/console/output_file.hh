@@ -51,6 +51,8 @@ class OutputFile final : public TextChannel, public OpenFile {
     fill_ = end;  // counted when the column is asked for or the block goes out
   }
 
+  void DropColumn() override { column_dropped_ = true; }
+
   std::optional<DeviceError> Finish() override;
   bool IsOutput() const override { return true; }
 
@@ -92,7 +94,8 @@ class OutputFile final : public TextChannel, public OpenFile {
   std::array<std::uint8_t, kBlockSize + kLineRoom + kMoveSlack> buffer_{};
   std::size_t fill_ = 0;
   bool interrupted_by_stop_ = false;  // a stop request interrupted a block's write
-  mutable int column_ = 1;  // the running column after buffer_[0, counted_)
+  bool column_dropped_ = false;       // the column is not counted
+  mutable int column_ = 1;            // the running column after buffer_[0, counted_)
   mutable std::size_t counted_ = 0;
 };
 

@@ -53,6 +53,10 @@ class TextChannel {
   // The same without the line end, as Put would write it.
   virtual void PutTextInRoom(std::size_t /*size*/) {}
 
+  // Nobody asks this channel for its running column from now on (a web page's text has no
+  // columns): a channel that counts it as its bytes go may stop, and its Column() is then 0.
+  virtual void DropColumn() {}
+
  protected:
   // Writes the bytes of `text` as they are, without the room check.
   virtual void Write(std::string_view text) = 0;

@@ -16,6 +16,7 @@
 #include "colouriser/utf8_channel.hh"
 #include "console/files.hh"
 #include "memory_files.hh"
+#include "mirrored_directories.hh"
 #include "sample_directory.hh"
 #include "support/directory_generator.hh"
 #include "support/fake_files.hh"
@@ -105,11 +106,32 @@ ColourCodes LongCodes() {
   return codes;
 }
 
+// ANSI codes that are several sequences, or sequences that reset, keep or clear what others set:
+// the page reads each rule's codes once, and must read them as a terminal reads them in the file.
+ColourCodes SeveralSequences() {
+  ColourCodes codes;
+  SelectAnsiSet(codes);
+  ColourSet& set = codes.colour_set;
+  set.bright_white = "\x1b[0;1;37m";
+  set.yellow = "\x1b[1m\x1b[33;44m";
+  set.magenta = "\x1b[m\x1b[35m";
+  set.cyan = "\x1b[;36;40;1m";
+  set.dark_cyan = "\x1b[22;36m\x1b[0m\x1b[36m";
+  set.red = "\x1b[31;41m\x1b[1;49m";
+  set.blue = "\x1b[99999;34m";
+  set.green = "";
+  set.normal = "\x1b[0m\x1b[1;32m\x1b[0m";
+  return codes;
+}
+
 std::vector<std::pair<const char*, ColourCodes>> CodeSets() {
   ColourCodes ansi, wildcat;
   SelectAnsiSet(ansi);
   SelectWildcatSet(wildcat);
-  return {{"ANSI", ansi}, {"Wildcat!", wildcat}, {"100-byte codes", LongCodes()}};
+  return {{"ANSI", ansi},
+          {"Wildcat!", wildcat},
+          {"100-byte codes", LongCodes()},
+          {"several sequences", SeveralSequences()}};
 }
 
 // A generated directory with odd lines put in now and then: longer than a block or two, holding
@@ -171,8 +193,26 @@ TEST(TransformPaths, DiskToDiskWritesWhatThePlainPathWrites) {
 }
 
 TEST(TransformPaths, Utf8FileAndPageInTheBlockWriteWhatThePlainPathWrites) {
-  for (unsigned seed = 101; seed <= 120; ++seed) {
-    const std::string source = OddGeneratedDirectory(seed);
+  std::vector<std::string> sources;
+  for (unsigned seed = 101; seed <= 120; ++seed) sources.push_back(OddGeneratedDirectory(seed));
+  // Lines of 80 columns and more, tabs that end on column 80, bells, fillers, HTML's characters.
+  for (const auto& directory : testing::MirroredDirectories()) {
+    std::string source;
+    for (const std::string& line : directory.lines) source += line + "\r\n";
+    sources.push_back(source);
+  }
+  // Tabs where a row ends: on a full row, on its last column, and tabs past it.
+  for (const std::string& comment :
+       {std::string(80, 'x') + "\tafter", std::string(79, 'y') + "\tafter",
+        std::string(12, '\t') + "z", "\a" + std::string(80, 'w') + "\a\a\t"}) {
+    std::string source;
+    for (const std::string& line : testing::MixedDirectory()) {
+      source += (line == "    One comment" ? comment : line) + "\r\n";
+    }
+    sources.push_back(source);
+  }
+  for (std::size_t seed = 0; seed < sources.size(); ++seed) {
+    const std::string& source = sources[seed];
     for (const auto& [name, codes] : CodeSets()) {
       for (const Form form : {Form::kUtf8, Form::kPage}) {
         const char* form_name = form == Form::kUtf8 ? "UTF-8" : "page";
