@@ -401,8 +401,7 @@ class Transform {
     line_ = std::string_view(spare_line_.data(), size);
   }
 
-  // Writes the rule's output line: built straight into the colour file's buffer where it offers
-  // room, else in a buffer of its own, and written as one line.
+  // What the fixed texts mean to a channel that takes lines as their pieces; none for another.
   static FixedTextMeaning MeaningFor(Channel& colour_file) {
     if constexpr (TakesLinePieces<Channel>) {
       return [&colour_file](std::string_view fixed) { return colour_file.FixedTextMeaning(fixed); };
@@ -411,11 +410,15 @@ class Transform {
     }
   }
 
+  // Writes the rule's output line: as its pieces to a channel that takes them, else built
+  // straight into the colour file's buffer where it offers room, else in a buffer of its own, and
+  // written as one line.
   template <typename Rule>
   __attribute__((always_inline)) void Write(const Rule& rule) {
     if constexpr (TakesLinePieces<Channel>) {
-      if (colour_file_.PutLinePieces(rule.Pieces(line_))) [[likely]]
+      if (colour_file_.PutLinePieces(rule.Pieces(line_))) [[likely]] {
         return;
+      }
     }
     const std::size_t most = rule.MostFor(line_.size()) + kSlack;
     char* const room = colour_file_.LineRoom(most);
