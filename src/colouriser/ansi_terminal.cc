@@ -191,35 +191,18 @@ void AnsiTerminal::Colours() {
 }
 
 std::uint32_t AnsiTerminal::ColourChangeOf(std::string_view text) {
-  // Read as TakeLine reads a colour sequence: the changes of several, one after the other, are
-  // one change.
+  // The changes of several sequences, one after the other, are one change.
   ColourChange all;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text.size() - i < 3 || text[i] != chr::kEsc || text[i + 1] != '[') return kNotColours;
-    std::array<int, kMostParameters> parameters{};
-    int count = 1;
-    for (i += 2;; ++i) {
-      if (i == text.size()) return kNotColours;
-      const auto code = static_cast<std::uint8_t>(text[i]);
-      if (code >= '0' && code <= '9') {
-        int& parameter = parameters[static_cast<std::size_t>(count - 1)];
-        parameter = std::min(parameter * 10 + (code - '0'), kLargestParameter);
-      } else if (code == ';') {
-        if (count == kMostParameters) return kNotColours;
-        ++count;
-      } else if (code == 'm') {
-        break;
-      } else {
-        return kNotColours;
-      }
-    }
-    ++i;
-    const ColourChange change = ChangeOf(parameters.data(), count);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = p + text.size();
+  while (p != end) {
+    ColourChange change;
+    p = ReadColourSequence(p, end, change);
+    if (p == nullptr) return kNotColours;
     all = {static_cast<std::uint16_t>(all.keep & change.keep),
            static_cast<std::uint16_t>((all.set & change.keep) | change.set)};
   }
-  return all.keep | static_cast<std::uint32_t>(all.set) << 16;
+  return Packed(all);
 }
 
 }  // namespace dyelist

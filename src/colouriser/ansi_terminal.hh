@@ -169,6 +169,38 @@ class AnsiTerminal {
   static constexpr std::uint16_t Changed(std::uint16_t colours, ColourChange change) {
     return static_cast<std::uint16_t>((colours & change.keep) | change.set);
   }
+  // A change packed into a LinePiece's `after`, and back.
+  static constexpr std::uint32_t Packed(ColourChange change) {
+    return change.keep | static_cast<std::uint32_t>(change.set) << 16;
+  }
+  static constexpr ColourChange Unpacked(std::uint32_t packed) {
+    return {static_cast<std::uint16_t>(packed), static_cast<std::uint16_t>(packed >> 16)};
+  }
+  // Reads the colour sequence (ESC [ digits and semicolons m) at `p`, before `end`, as the fast
+  // readers act on one: its change goes to `change`, and the byte after it is returned; nullptr
+  // when the bytes are no such sequence (or one with more parameters than are kept).
+  static const std::uint8_t* ReadColourSequence(const std::uint8_t* p, const std::uint8_t* end,
+                                                ColourChange& change) {
+    if (end - p < 3 || p[0] != chr::kEsc || p[1] != '[') return nullptr;
+    std::array<int, kMostParameters> parameters{};
+    int count = 1;
+    for (p += 2;; ++p) {
+      if (p == end) return nullptr;
+      const std::uint8_t code = *p;
+      if (code >= '0' && code <= '9') {
+        int& parameter = parameters[static_cast<std::size_t>(count - 1)];
+        parameter = std::min(parameter * 10 + (code - '0'), kLargestParameter);
+      } else if (code == ';') {
+        if (count == kMostParameters) return nullptr;
+        ++count;
+      } else if (code == 'm') {
+        change = ChangeOf(parameters.data(), count);
+        return p + 1;
+      } else {
+        return nullptr;
+      }
+    }
+  }
   // The glyphs from `p` on: the first byte below 32 at or after `p`, or `end`. Reads up to 15
   // bytes past `end`.
   static const std::uint8_t* GlyphsEnd(const std::uint8_t* p, const std::uint8_t* end) {
@@ -302,26 +334,9 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
     }
     if (*stop == chr::kBell) continue;
     // A colour sequence, read as SequenceBytes reads it.
-    if (*stop != chr::kEsc || end - stop < 3 || stop[1] != '[') return stop_at_row_start();
-    std::array<int, kMostParameters> parameters{};
-    int count = 1;
-    for (++p;; ++p) {
-      if (p == end) return stop_at_row_start();
-      const std::uint8_t code = *p;
-      if (code >= '0' && code <= '9') {
-        int& parameter = parameters[static_cast<std::size_t>(count - 1)];
-        parameter = std::min(parameter * 10 + (code - '0'), kLargestParameter);
-      } else if (code == ';') {
-        if (count == kMostParameters) return stop_at_row_start();
-        ++count;
-      } else if (code == 'm') {
-        break;
-      } else {
-        return stop_at_row_start();
-      }
-    }
-    ++p;
-    const ColourChange change = ChangeOf(parameters.data(), count);
+    ColourChange change;
+    p = ReadColourSequence(stop, end, change);
+    if (p == nullptr) return stop_at_row_start();
     colours = Changed(colours, change);
     if (const auto size = static_cast<std::size_t>(p - stop); size <= 8) {
       std::uint64_t bytes = 0;
@@ -372,8 +387,7 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
       }
       ++p;
     }
-    colours = Changed(colours, {static_cast<std::uint16_t>(piece.after),
-                                static_cast<std::uint16_t>(piece.after >> 16)});
+    colours = Changed(colours, Unpacked(piece.after));
   }
   SetColours(colours);
   return true;

@@ -328,15 +328,14 @@ class Transform {
         colour_file_(colour_file),
         codes_(codes),
         progress_step_(progress_step),
-        meaning_(MeaningFor(colour_file)),
-        title_(codes.colour_set, meaning_),
-        header_lines_(codes.colour_set, meaning_),
-        separator_(codes.colour_set, meaning_),
-        record_line1_(codes.colour_set, meaning_),
-        record_line2_(codes.colour_set, meaning_),
-        comment_(codes.colour_set, meaning_),
-        trailer_lines_(codes.colour_set, meaning_),
-        credit_(codes.colour_set, meaning_) {}
+        title_(codes.colour_set, MeaningFor(colour_file)),
+        header_lines_(codes.colour_set, MeaningFor(colour_file)),
+        separator_(codes.colour_set, MeaningFor(colour_file)),
+        record_line1_(codes.colour_set, MeaningFor(colour_file)),
+        record_line2_(codes.colour_set, MeaningFor(colour_file)),
+        comment_(codes.colour_set, MeaningFor(colour_file)),
+        trailer_lines_(codes.colour_set, MeaningFor(colour_file)),
+        credit_(codes.colour_set, MeaningFor(colour_file)) {}
 
   TransformResult Run(std::int64_t& listing_count) {
     // Key search: line 1 is never examined, and a line after which the source ends is no title.
@@ -441,7 +440,6 @@ class Transform {
   Channel& colour_file_;
   const ColourCodes& codes_;
   const std::function<void()>& progress_step_;
-  const FixedTextMeaning meaning_;
   const CompiledRule<kTitle> title_;
   const HeaderLines header_lines_;
   const CompiledRule<kSeparator> separator_;
