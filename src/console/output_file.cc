@@ -42,18 +42,22 @@ void OutputFile::PutLineThatFillsTheBlock(std::size_t size) {
   buffer_[fill_ + size] = '\r';
   buffer_[fill_ + size + 1] = '\n';
   fill_ += size + 2;
-  while (fill_ >= kBlockSize) WriteFullBlock();
   column_ = 1;
-  counted_ = fill_;
-  if (interrupted_by_stop_) stop().ThrowIfRequested();
+  WriteFilledBlocks();
 }
 
 void OutputFile::PutTextThatFillsTheBlock(std::size_t size) {
   stop().ThrowIfRequested();  // before the text, as for a line
   fill_ += size;
   CountPending();  // the bytes leave the buffer with the blocks
+  WriteFilledBlocks();
+}
+
+void OutputFile::WriteFilledBlocks() {
   while (fill_ >= kBlockSize) WriteFullBlock();
   counted_ = fill_;
+  // A stop that interrupted one of the blocks is acted on now that the text is whole.
+  if (interrupted_by_stop_) stop().ThrowIfRequested();
 }
 
 void OutputFile::LineEnd() {

@@ -80,6 +80,8 @@ class OutputFile final : public TextChannel, public OpenFile {
   void WriteAcrossBlocks(std::string_view text);
   void PutLineThatFillsTheBlock(std::size_t size);
   void PutTextThatFillsTheBlock(std::size_t size);
+  // Writes out the full blocks of a line or text put in the room that filled one.
+  void WriteFilledBlocks();
   // Brings the running column up to date with the bytes of the block not counted yet. Counting
   // waits until someone asks or the block goes out: most texts end in a line end, which makes
   // the count needless.

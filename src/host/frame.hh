@@ -2,10 +2,14 @@
 // A snapshot of what the console screen shows: its cells and its text cursor.
 
 #include <array>
+#include <chrono>
 
 #include "console/screen.hh"
 
 namespace dyelist {
+
+// Frames are drawn at most this often while the program is busy; urgent ones always.
+inline constexpr std::chrono::microseconds kFrameInterval{16'667};
 
 struct Frame {
   static constexpr int kCells = Screen::kRows * Screen::kColumns;

@@ -389,22 +389,27 @@ std::string PosixFileSystem::Full(const std::string& path) const {
   return base_path_ + "/" + path;
 }
 
+namespace {
+
+// A handle of our own on standard handle `fd`, above the three, not inherited by a spooler.
+OpenResult OpenStandard(int fd) {
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (own < 0) return {-1, errno};
+  return {own, 0};
+}
+
+}  // namespace
+
 OpenResult PosixFileSystem::OpenStandardOutput() {
-  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (fd < 0) return {-1, errno};
-  return {fd, 0};
+  return OpenStandard(STDOUT_FILENO);
 }
 
 OpenResult PosixFileSystem::OpenStandardInput() {
-  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (fd < 0) return {-1, errno};
-  return {fd, 0};
+  return OpenStandard(STDIN_FILENO);
 }
 
 OpenResult PosixFileSystem::OpenStandardError() {
-  const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (fd < 0) return {-1, errno};
-  return {fd, 0};
+  return OpenStandard(STDERR_FILENO);
 }
 
 ReplacementResult PosixFileSystem::CreateReplacement(const std::string& path) {

@@ -26,7 +26,6 @@ class Renderer {
   // Shows rows `first_row` to `first_row` + `rows` - 1 of the frame from the terminal's top row:
   // a terminal of fewer rows sees the screen through this view. A new view paints afresh.
   void SetView(int first_row, int rows);
-  int ViewFirstRow() const { return first_row_; }
 
   // Appends what hands the terminal back with the last frame left on it: attributes reset, the
   // terminal's cursor at the console cursor, shown, in the terminal's own shape.

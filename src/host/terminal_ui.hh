@@ -27,8 +27,6 @@ namespace dyelist {
 
 class TerminalUi : public Terminal {
  public:
-  // Frames are drawn at most this often while the program is busy; urgent ones always.
-  static constexpr std::chrono::microseconds kFrameInterval{16'667};
   // The rows of the view through which a terminal one row short shows the screen.
   static constexpr int kViewRows = Screen::kRows - 1;
 

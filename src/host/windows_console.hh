@@ -26,9 +26,6 @@ namespace dyelist {
 
 class WindowsConsole final : public Terminal {
  public:
-  // Frames are drawn at most this often while the program is busy; urgent ones always.
-  static constexpr std::chrono::microseconds kFrameInterval{16'667};
-
   // True when standard input and output are both the console.
   static bool Available();
 

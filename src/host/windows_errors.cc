@@ -100,4 +100,8 @@ int ErrorNumberOfWin32(std::uint32_t code) {
   return kUnmappedWin32 | static_cast<int>(code & 0xFFFF);
 }
 
+int LastError() {
+  return ErrorNumberOfWin32(GetLastError());
+}
+
 }  // namespace dyelist

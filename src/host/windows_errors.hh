@@ -12,6 +12,9 @@ namespace dyelist {
 // its general message for the operation ("Path/File access error", "Device I/O error").
 int ErrorNumberOfWin32(std::uint32_t code);
 
+// The console's error number for the calling thread's last Win32 error.
+int LastError();
+
 // Every row: a Win32 code and the error number it becomes.
 struct Win32ErrorRow {
   std::uint32_t code;

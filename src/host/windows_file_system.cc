@@ -16,10 +16,6 @@
 namespace dyelist {
 namespace {
 
-int LastError() {
-  return ErrorNumberOfWin32(GetLastError());
-}
-
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }

@@ -23,10 +23,6 @@ constexpr milliseconds kStoppingCommandWait{1000};
 // cmd's status for a command it does not know.
 constexpr DWORD kCommandNotFound = 9009;
 
-int LastError() {
-  return ErrorNumberOfWin32(GetLastError());
-}
-
 DWORD Milliseconds(milliseconds limit) {
   return static_cast<DWORD>(std::max<milliseconds::rep>(0, limit.count()));
 }

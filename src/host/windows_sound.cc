@@ -126,7 +126,7 @@ class NoOutput final : public WaveOutput {
 
 }  // namespace
 
-std::unique_ptr<WaveToneDevice> MakeWindowsSound(const ConsoleStop& stop) {
+std::unique_ptr<WaveToneDevice> MakeWindowsSound(const StopRequest& stop) {
   const std::optional<std::string> name =
       ChooseSoundOutput([](const char* variable) { return std::getenv(variable); });
   if (!name) return nullptr;
@@ -142,7 +142,7 @@ std::unique_ptr<WaveToneDevice> MakeWindowsSound(const ConsoleStop& stop) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
             .count();
-    if (left > 0) WaitForSingleObject(stop.Event(), static_cast<DWORD>(left));
+    if (left > 0) WaitOrStop(nullptr, static_cast<unsigned long>(left), stop);
   });
 }
 

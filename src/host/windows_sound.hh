@@ -12,6 +12,6 @@
 namespace dyelist {
 
 // Nothing when the session is to have no sound of its own; every pause waits on `stop` too.
-std::unique_ptr<WaveToneDevice> MakeWindowsSound(const ConsoleStop& stop);
+std::unique_ptr<WaveToneDevice> MakeWindowsSound(const StopRequest& stop);
 
 }  // namespace dyelist

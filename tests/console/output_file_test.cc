@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -156,31 +157,52 @@ TEST(OutputFile, ShortWritesLoseNothingAndRepeatNothing) {
 // A stop that comes while a block is held up (a slowly read pipe) and interrupts its write: the
 // text that block belongs to is still written whole, so the file ends with whole texts.
 TEST(OutputFile, AStopThatInterruptsABlockStillEndsTheFileWithTheWholeText) {
-  TempDir dir;
-  // The file system's own waits are not what is tested: nothing stops them.
-  const NeverStop never;
-  FaultyFileSystem fs(never, dir.path());
-  CapturingPrinterPort port;
-  // The stop comes with the first write, which it interrupts.
-  struct StopAtTheFirstWrite final : StopRequest {
-    explicit StopAtTheFirstWrite(const FaultyFileSystem& f) : fs(f) {}
-    int Reason() const override { return fs.write_sizes.empty() ? 0 : SIGTERM; }
-    void Request(int) override {}
-    const FaultyFileSystem& fs;
-  } stop(fs);
-  fs.write = {.at_call = 1, .error = EINTR};
-  FileTable table(fs, port, stop);
-  TextChannel& out = table.OpenForOutput("OUT.TXT", 1);
   const std::string text = std::string(100, 'x') + "\r\n";  // the sixth crosses the block
-  EXPECT_THROW(
-      {
-        for (int i = 0; i < 20; ++i) out.Put(text);
-      },
-      ProgramExit);
-  table.CloseAllFiles();
-  const std::string written = dir.Read("OUT.TXT");
-  EXPECT_GE(written.size(), OutputFile::kBlockSize);
-  EXPECT_EQ(written.size() % text.size(), 0U) << written.size() << " bytes: a text was cut";
+  // Each way a text is written: put as it is, built in the room as a line, or as a text.
+  const std::vector<std::pair<const char*, std::function<void(TextChannel&)>>> ways = {
+      {"Put", [&](TextChannel& out) { out.Put(text); }},
+      {"PutLineInRoom",
+       [&](TextChannel& out) {
+         const std::string line = text.substr(0, text.size() - 2);
+         std::copy(line.begin(), line.end(), out.LineRoom(line.size()));
+         out.PutLineInRoom(line.size());
+       }},
+      {"PutTextInRoom",
+       [&](TextChannel& out) {
+         std::copy(text.begin(), text.end(), out.LineRoom(text.size()));
+         out.PutTextInRoom(text.size());
+       }},
+  };
+  for (const auto& [name, put] : ways) {
+    TempDir dir;
+    // The file system's own waits are not what is tested: nothing stops them.
+    const NeverStop never;
+    FaultyFileSystem fs(never, dir.path());
+    CapturingPrinterPort port;
+    // The stop comes with the first write, which it interrupts.
+    struct StopAtTheFirstWrite final : StopRequest {
+      explicit StopAtTheFirstWrite(const FaultyFileSystem& f) : fs(f) {}
+      int Reason() const override { return fs.write_sizes.empty() ? 0 : SIGTERM; }
+      void Request(int) override {}
+      const FaultyFileSystem& fs;
+    } stop(fs);
+    fs.write = {.at_call = 1, .error = EINTR};
+    FileTable table(fs, port, stop);
+    TextChannel& out = table.OpenForOutput("OUT.TXT", 1);
+    EXPECT_THROW(
+        {
+          for (int i = 0; i < 20; ++i) put(out);
+        },
+        ProgramExit)
+        << name;
+    table.CloseAllFiles();
+    const std::string written = dir.Read("OUT.TXT");
+    EXPECT_GE(written.size(), OutputFile::kBlockSize) << name;
+    EXPECT_EQ(written.size() % text.size(), 0U)
+        << name << ": " << written.size() << " bytes, a text was cut";
+    // The text whose block the stop interrupted is the last.
+    EXPECT_EQ(written.size(), 6 * text.size()) << name;
+  }
 }
 
 TEST(OutputFile, FileAlreadyOpenInEitherDirection) {
