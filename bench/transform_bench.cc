@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "colouriser/colour_set.hh"
@@ -86,7 +87,9 @@ void BM_TransformInterfaces(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformInterfaces)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// One conversion of WC.ASC into OUT.ANS through the real file table, as the program makes it.
+// One conversion of WC.ASC into OUT.ANS through the real file table, as the program makes it:
+// the colour file, or the form `Form` that writes through it (the page, the UTF-8 file).
+template <typename Form = void>
 void ConvertThroughFileTable(FileSystem& fs, const ColourCodes& codes) {
   NoPrinterPort printer;
   const NeverStop never;
@@ -94,7 +97,13 @@ void ConvertThroughFileTable(FileSystem& fs, const ColourCodes& codes) {
   InputFile& source = files.OpenForInput("WC.ASC", 1);
   TextChannel& out = files.OpenForOutput("OUT.ANS", 2);
   std::int64_t listings = 0;
-  TransformDirectory(source, out, codes, listings, [] {});
+  if constexpr (std::is_void_v<Form>) {
+    TransformDirectory(source, out, codes, listings, [] {});
+  } else {
+    Form form(out);
+    TransformDirectory(source, form, codes, listings, [] {});
+    if constexpr (requires { form.Finish(); }) form.Finish();
+  }
   files.CloseAllFiles();
 }
 
@@ -131,20 +140,12 @@ BENCHMARK(BM_TransformFileTableInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 
 // The web page and the UTF-8 colour file the same way: what each costs beyond the ANSI file's
 // own work, without the system's.
-template <typename Channel>
+template <typename Form>
 void BM_FormInMemory(benchmark::State& state) {
   testing::MemoryFileSystem& fs = FilesInMemory();
   const ColourCodes codes = Codes(OutputMode::kAnsi);
   for (auto _ : state) {
-    NoPrinterPort printer;
-    const NeverStop never;
-    FileTable files(fs, printer, never);
-    InputFile& source = files.OpenForInput("WC.ASC", 1);
-    Channel form(files.OpenForOutput("OUT.ANS", 2));
-    std::int64_t listings = 0;
-    TransformDirectory(source, form, codes, listings, [] {});
-    if constexpr (requires { form.Finish(); }) form.Finish();
-    files.CloseAllFiles();
+    ConvertThroughFileTable<Form>(fs, codes);
     benchmark::DoNotOptimize(fs.bytes_written);
   }
   ReportRates(state);

@@ -120,15 +120,6 @@ TEST(Conversion, SampleDirectoryFromTheMenuAndBackAgain) {
   EXPECT_EQ(at_completion, colour_file);
 }
 
-// The names in `dir`, sorted.
-std::set<std::string> Names(const testing::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 TEST(Conversion, SourceWithoutATitleLineLeavesLastMonthsFileAsItWas) {
   const std::string last_month = "\x1b[1;37mLAST MONTH'S DIRECTORY\r\n\x1b[0m";
   testing::TempDir dir;
@@ -143,7 +134,7 @@ TEST(Conversion, SourceWithoutATitleLineLeavesLastMonthsFileAsItWas) {
   // Straight back to the menu, as the run did nothing it was asked to.
   ASSERT_TRUE(s.WaitFor(MenuShown)) << s.screen().Dump();
   EXPECT_EQ(dir.Read("LAST.ANS"), last_month);
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LAST.ANS", "WC.ASC"}));
   s.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 0}));
 }
@@ -169,12 +160,12 @@ TEST(Conversion, FailingRunFromTheMenuLeavesLastMonthsFileAsItWas) {
       15000))
       << s.screen().Dump();
   EXPECT_EQ(dir.Read("LAST.ANS"), last_month) << "while the report shows";
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LAST.ANS", "WC.ASC"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the report's pause
   s.Write(" ");
   EXPECT_EQ(s.WaitExit(), (ExitStatus{false, 1}));
   EXPECT_EQ(dir.Read("LAST.ANS"), last_month);
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"LAST.ANS", "WC.ASC"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LAST.ANS", "WC.ASC"}));
 }
 
 TEST(Conversion, ScannerAndBarMoveWhileALargeDirectoryIsRead) {

@@ -205,27 +205,25 @@ void PtySession::Pump(int timeout_ms, const ScreenCondition* watch, bool* seen) 
   }
 }
 
-bool PtySession::Watch(const ScreenCondition& watch, int timeout_ms) {
+bool PtySession::Await(const ScreenCondition& condition, int timeout_ms, bool every_slice) {
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
-  bool seen = false;
+  const ScreenCondition* const watch = every_slice ? &condition : nullptr;
+  bool seen = false;  // set only while watching
   for (;;) {
-    Pump(0, &watch, &seen);
-    if (seen || watch(vt_)) return true;
+    Pump(0, watch, &seen);
+    if (seen || condition(vt_)) return true;
     const int left = MillisecondsLeft(deadline);
     if (left == 0) return false;
-    Pump(left < 20 ? left : 20, &watch, &seen);
+    Pump(left < 20 ? left : 20, watch, &seen);
   }
 }
 
+bool PtySession::Watch(const ScreenCondition& watch, int timeout_ms) {
+  return Await(watch, timeout_ms, true);
+}
+
 bool PtySession::WaitFor(const ScreenCondition& condition, int timeout_ms) {
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    Pump(0);
-    if (condition(vt_)) return true;
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0) return false;
-    Pump(left < 20 ? left : 20);
-  }
+  return Await(condition, timeout_ms, false);
 }
 
 std::optional<ExitStatus> PtySession::WaitExit(int timeout_ms) {

@@ -100,6 +100,8 @@ class PtySession {
 
  private:
   void Pump(int timeout_ms, const ScreenCondition* watch, bool* seen);
+  // WaitFor, asking `condition` after every slice too when `every_slice` (Watch).
+  bool Await(const ScreenCondition& condition, int timeout_ms, bool every_slice);
   // Reads what the stand-in shell has told about its job.
   void ReadReports();
 

@@ -464,12 +464,8 @@ void ExpectWritten(const Written& file, const testing::TempDir& dir) {
       break;
     case Content::kLastMonths: {
       EXPECT_EQ(written, kLastMonth);
-      std::vector<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-      }
-      std::sort(names.begin(), names.end());
-      EXPECT_EQ(names, (std::vector<std::string>{file.name, "WC.ASC"})) << "a file was left beside";
+      EXPECT_EQ(dir.Names(), (std::vector<std::string>{file.name, "WC.ASC"}))
+          << "a file was left beside";
       break;
     }
     case Content::kOrderFile:

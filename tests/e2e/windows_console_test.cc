@@ -22,6 +22,7 @@
 #include "console/cp437.hh"
 #include "console/utf8.hh"
 #include "pty_session.hh"
+#include "support/key_text.hh"
 #include "support/temp_dir.hh"
 
 namespace dyelist::e2e {
@@ -212,18 +213,18 @@ TEST_F(WindowsConsoleTest, TitleScreenAndMenuCellForCell) {
   ASSERT_TRUE(pair.Show(Item(1), "the title screen and menu", kStartMs));
   pair.Write(" ");
   ASSERT_TRUE(pair.Show(Item(2), "the menu after Space"));
-  pair.Write("\x1b[B");  // Down
+  pair.Write(testing::XtermBytes("<down>"));
   ASSERT_TRUE(pair.Show(Item(3), "the menu after Down"));
-  pair.Write("\x1b[A\x1b[A");  // Up twice
+  pair.Write(testing::XtermBytes("<up><up>"));
   ASSERT_TRUE(pair.Show(Item(1), "the menu after Up twice"));
 }
 
 TEST_F(WindowsConsoleTest, QuitFromTheMenuHandsTheConsoleBack) {
   struct Case {
     const char* name;
-    const char* keys;
+    std::string keys;
   } cases[] = {
-      {"F10", "\x1b[21~"},
+      {"F10", testing::XtermBytes("<f10>")},
       // What a terminal whose Alt sends Esc first sends for Alt+0; Wine's console reports it as
       // Alt+0.
       {"Alt+0",
@@ -270,7 +271,7 @@ TEST_F(WindowsConsoleTest, AnsiConversionToTheCompletionScreen) {
   EXPECT_TRUE(pair.windows_dir().Read("SAMPLE.ANS") == linux_file) << "the colour files differ";
   pair.Write(" ");
   ASSERT_TRUE(pair.Show(Item(1), "the menu again"));
-  pair.Write("\x1b[21~");
+  pair.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{false, 0}));
   EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, 0}));
 }
@@ -278,7 +279,7 @@ TEST_F(WindowsConsoleTest, AnsiConversionToTheCompletionScreen) {
 TEST_F(WindowsConsoleTest, OrderFormRouteMenuAndFirstQuestion) {
   Pair pair;
   ASSERT_TRUE(pair.Show(Item(1), "the menu", kStartMs));
-  pair.Write("\x1b[B\x1b[B");
+  pair.Write(testing::XtermBytes("<down><down>"));
   ASSERT_TRUE(pair.Show(Item(3), "the menu on its third item"));
   pair.Write("\r");
   ASSERT_TRUE(pair.Show(Showing("Your choice please ->"), "the route menu"));
@@ -290,11 +291,11 @@ TEST_F(WindowsConsoleTest, OrderFormRouteMenuAndFirstQuestion) {
   // the forms Wine's console knows, Ctrl+Left, insert mode and Backspace.
   pair.Write("Caf\xC3\xA9 BBS");
   ASSERT_TRUE(pair.Show(Showing("Caf\x82 BBS"), "the typed answer"));
-  pair.Write("\x1b[HX\x1b[F!");
+  pair.Write(testing::XtermBytes("<home>X<end>!"));
   ASSERT_TRUE(pair.Show(Showing("Xaf\x82 BBS!"), "the answer after Home and End"));
-  pair.Write("\x1b[1;5D\x1b[2~+");  // Ctrl+Left, Ins
+  pair.Write(testing::XtermBytes("<ctrl-left><ins>+"));
   ASSERT_TRUE(pair.Show(Showing("Xaf\x82 +BBS!"), "the answer after Ctrl+Left and Ins"));
-  pair.Write("\x7f");
+  pair.Write(testing::XtermBytes("<bs>"));
   ASSERT_TRUE(pair.Show(Showing("Xaf\x82 BBS!"), "the answer after Backspace"));
   pair.Write("\r");
   ASSERT_TRUE(pair.Show(Showing("phone number"), "the second question"));
@@ -350,7 +351,7 @@ TEST_F(WindowsConsoleTest, ASmallWindowShowsTheNoticeAndItsKeys) {
   pair.linux().Pump(1000);
   EXPECT_FALSE(pair.linux().WaitExit(0));
   EXPECT_FALSE(pair.windows().WaitExit(0));
-  pair.Write("\x1b[21~");
+  pair.Write(testing::XtermBytes("<f10>"));
   EXPECT_EQ(pair.linux().WaitExit(), (ExitStatus{false, 0}));
   EXPECT_EQ(pair.windows().WaitExit(10000), (ExitStatus{false, 0}));
 }
