@@ -31,6 +31,11 @@ struct Key {
 // host's key table) maps what it reads onto these.
 struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
+
+  // The scan code of the key pressed with these modifiers: Ctrl wins over Alt, Alt over Shift.
+  constexpr std::uint8_t With(bool with_shift, bool with_ctrl, bool with_alt) const {
+    return with_ctrl ? ctrl : with_alt ? alt : with_shift ? shift : plain;
+  }
 };
 
 namespace pc_key {

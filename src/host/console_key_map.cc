@@ -48,15 +48,6 @@ struct ExtendedKey {
   ScanCodes scans;
 };
 
-// The scan code of a key pressed with these modifiers: Ctrl wins over Alt, Alt over Shift, as
-// the terminal's decoder has it.
-std::uint8_t ScanWith(const ScanCodes& scans, bool shift, bool ctrl, bool alt) {
-  if (ctrl) return scans.ctrl;
-  if (alt) return scans.alt;
-  if (shift) return scans.shift;
-  return scans.plain;
-}
-
 constexpr ExtendedKey kExtendedKeys[] = {
     {vk::kUp, pc_key::kUp},        {vk::kDown, pc_key::kDown},     {vk::kLeft, pc_key::kLeft},
     {vk::kRight, pc_key::kRight},  {vk::kHome, pc_key::kHome},     {vk::kEnd, pc_key::kEnd},
@@ -97,11 +88,10 @@ std::optional<Key> MapConsoleKey(const ConsoleKeyEvent& event) {
   const bool ctrl = (event.control_state & (kLeftCtrl | kRightCtrl)) != 0;
   const bool alt = (event.control_state & (kLeftAlt | kRightAlt)) != 0;
   for (const ExtendedKey& extended : kExtendedKeys) {
-    if (extended.virtual_key == key)
-      return Key::Extended(ScanWith(extended.scans, shift, ctrl, alt));
+    if (extended.virtual_key == key) return Key::Extended(extended.scans.With(shift, ctrl, alt));
   }
   if (key >= vk::kF1 && key <= vk::kF12) {
-    return Key::Extended(ScanWith(pc_key::F(key - vk::kF1 + 1), shift, ctrl, alt));
+    return Key::Extended(pc_key::F(key - vk::kF1 + 1).With(shift, ctrl, alt));
   }
   switch (key) {
     case vk::kEscape:

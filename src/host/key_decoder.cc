@@ -196,10 +196,7 @@ constexpr ModifiedKey kModifiedKeys[] = {
 
 std::uint8_t ScanFor(const ScanCodes& scans, int modifier) {
   const int bits = modifier - 1;
-  if (bits & 4) return scans.ctrl;
-  if (bits & (2 | 8)) return scans.alt;  // Meta counts as Alt
-  if (bits & 1) return scans.shift;
-  return scans.plain;
+  return scans.With((bits & 1) != 0, (bits & 4) != 0, (bits & (2 | 8)) != 0);  // Meta is Alt
 }
 
 enum class Kind {

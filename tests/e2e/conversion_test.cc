@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "order_form_steps.hh"
 #include "pty_session.hh"
 #include "support/key_text.hh"
 #include "support/temp_dir.hh"
@@ -19,10 +20,6 @@ namespace dyelist::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool MenuShown(const VirtualTerminal& t) {
-  return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
-}
 
 bool DoneShown(const VirtualTerminal& t) {
   return t.TextIs(14, 30,

@@ -6,6 +6,10 @@
 
 namespace dyelist::e2e {
 
+bool MenuShown(const VirtualTerminal& t) {
+  return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
+}
+
 bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms) {
   const bool shown = s.WaitFor(
       [row, text](const VirtualTerminal& t) {

@@ -12,6 +12,9 @@
 
 namespace dyelist::e2e {
 
+// The main menu, with its first item highlighted.
+bool MenuShown(const VirtualTerminal& t);
+
 // Waits for `text` on `row`, or anywhere on the screen when `row` is 0.
 bool WaitForText(PtySession& s, int row, std::string_view text, int timeout_ms = 10000);
 

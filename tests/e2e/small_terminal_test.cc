@@ -37,10 +37,6 @@ std::size_t SizeRequests(const std::string& output) {
       std::distance(std::sregex_iterator(output.begin(), output.end(), kRequest), {}));
 }
 
-bool MenuShown(const VirtualTerminal& t) {
-  return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
-}
-
 ScreenCondition Shows(int row, int column, std::string text, int fg, int bg) {
   return [=](const VirtualTerminal& t) { return t.TextIs(row, column, text, fg, bg); };
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "order_form_steps.hh"
 #include "orderform/expected_order.hh"
 #include "pty_session.hh"
 #include "support/directory_generator.hh"
@@ -47,10 +48,6 @@ std::string Visible(std::string_view bytes) {
     }
   }
   return out;
-}
-
-bool MenuShown(const VirtualTerminal& t) {
-  return t.TextIs(12, 23, "       MAKE ANSI COLOR FILE       ", 1, 7);
 }
 
 // The progress screen with at least one block of the bar drawn: the colour file is being written.

@@ -37,12 +37,15 @@ TEST(RealClock, APauseEndsOnTheRunsStopRequest) {
   clock.Sleep(0.05);  // nothing asked: the pause is whole
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
   stop.reason = SIGTERM;
+  const auto stopped = std::chrono::steady_clock::now();
   try {
     clock.Sleep(30);
     FAIL() << "a stopped run paused";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 128 + SIGTERM);
   }
+  // At once, not after the pause.
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
   EXPECT_EQ(stop.requests, 0);  // the clock only reads it
 }
 
