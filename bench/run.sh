@@ -77,84 +77,24 @@ data_calls() {
 # its reads evenly, the conversion as its lines come.
 grouped() { grep '^read' "$1"; grep '^write' "$1"; grep -Ev '^(read|write)' "$1"; }
 
-for flavour in ansi wildcat; do
-  out="OUT.$flavour"
-  "$dyelist" "--$flavour" "$out" >/dev/null
-  cp "$out" GIVEN.OUT
-  "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
-  cmp -s FLOOR.OUT GIVEN.OUT || { echo "--$flavour: the floor writes other bytes"; missed=1; }
-  if command -v strace >/dev/null; then
-    data_calls dyelist.calls "$dyelist" "--$flavour" "$out"
-    data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
-    if cmp -s <(grouped dyelist.calls) <(grouped floor.calls); then
-      echo "--$flavour: the same system calls on its files as the floor ($(grep -c '^read' dyelist.calls) reads, $(grep -c '^write' dyelist.calls) writes, $(grep -c '^fsync' dyelist.calls) written out to the disk, $(grep -c '^rename' dyelist.calls) renamed)"
-    else
-      echo "--$flavour: OTHER system calls on its files than the floor"
-      missed=1
-    fi
-  fi
-  if [ -n "${DYELIST_REFERENCE:-}" ]; then
-    "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT >/dev/null
-    if cmp -s "$out" REFERENCE.OUT; then
-      echo "--$flavour: the same bytes as $DYELIST_REFERENCE"
-    else
-      echo "--$flavour: DIFFERENT bytes from $DYELIST_REFERENCE"
-      missed=1
-    fi
-    if [ -f dyelist.calls ]; then
-      data_calls reference.calls "$DYELIST_REFERENCE" "--$flavour" REFERENCE.OUT
-      if cmp -s dyelist.calls reference.calls; then
-        echo "--$flavour: the same system calls on its files, in the same order, as $DYELIST_REFERENCE"
-      else
-        echo "--$flavour: OTHER system calls on its files than $DYELIST_REFERENCE"
-        missed=1
-      fi
-    fi
-    rm -f REFERENCE.OUT reference.calls
-  fi
-  rm -f dyelist.calls floor.calls
-  echo "--$flavour against the floor:"
-  result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh FLOOR.OUT --fresh "$out" \
-    "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- "$dyelist" "--$flavour" "$out")"
-  echo "$result" | sed 's/^/  /'
-  cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
-  read -r ratio peak < <(echo "$result" | awk '/^ratio/ { r = $2 } /peak/ { p = $(NF - 1) } END { print r, p }')
-  awk -v r="$ratio" -v t="$ratio_target" -v kb="$peak" 'BEGIN {
-    printf "  target: at most %.2fx the floor: %s; peak memory %.1f MB (target under 10 MB: %s)\n",
-      t, r <= t ? "met" : "MISSED", kb / 1024, kb < 10240 ? "met" : "MISSED"
-    exit !(r <= t && kb < 10240)
-  }' || missed=1
-  rm -f "$out" GIVEN.OUT FLOOR.OUT
-done
-
-echo
-echo "== The UTF-8 colour file and the web page against the ANSI colour file, in $pairs pairs"
-# Each is timed against `--ansi` on the same source, and its system calls are checked against
-# the floor's for its own bytes, as for the colour files above. The I/O floor of each form is
-# timed against `--ansi` too: the part of the ratio that its larger output costs the system
-# alone.
 form_command() {  # sets the array named $1 to the command of binary $2 that writes form $3 into $4
   local -n into="$1"
   case "$3" in
+    ansi | wildcat) into=("$2" "--$3" "$4") ;;
     utf8) into=("$2" --ansi "$4" --utf8) ;;
     html) into=("$2" --html "$4") ;;
   esac
 }
-for form in utf8 html; do
-  case "$form" in
-    utf8) target=1.30 ;;
-    html) target=1.60 ;;
-  esac
-  out="OUT.$form"
-  form_command command "$dyelist" "$form" "$out"
-  "${command[@]}" >/dev/null
-  cp "$out" GIVEN.OUT
-  echo "--$form: $(stat -c %s GIVEN.OUT) bytes"
+# Form $1 written into $2, its bytes in GIVEN.OUT: its system calls against the floor's for those
+# bytes, and its bytes and calls against DYELIST_REFERENCE's.
+check_calls() {
+  local form="$1" out="$2" own reference
+  form_command own "$dyelist" "$form" "$out"
   if command -v strace >/dev/null; then
-    data_calls form.calls "${command[@]}"
+    data_calls own.calls "${own[@]}"
     data_calls floor.calls "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
-    if cmp -s <(grouped form.calls) <(grouped floor.calls); then
-      echo "--$form: the same system calls on its files as the floor ($(grep -c '^read' form.calls) reads, $(grep -c '^write' form.calls) writes, $(grep -c '^fsync' form.calls) written out to the disk, $(grep -c '^rename' form.calls) renamed)"
+    if cmp -s <(grouped own.calls) <(grouped floor.calls); then
+      echo "--$form: the same system calls on its files as the floor ($(grep -c '^read' own.calls) reads, $(grep -c '^write' own.calls) writes, $(grep -c '^fsync' own.calls) written out to the disk, $(grep -c '^rename' own.calls) renamed)"
     else
       echo "--$form: OTHER system calls on its files than the floor"
       missed=1
@@ -169,9 +109,9 @@ for form in utf8 html; do
       echo "--$form: DIFFERENT bytes from $DYELIST_REFERENCE"
       missed=1
     fi
-    if [ -f form.calls ]; then
+    if [ -f own.calls ]; then
       data_calls reference.calls "${reference[@]}"
-      if cmp -s form.calls reference.calls; then
+      if cmp -s own.calls reference.calls; then
         echo "--$form: the same system calls on its files, in the same order, as $DYELIST_REFERENCE"
       else
         echo "--$form: OTHER system calls on its files than $DYELIST_REFERENCE"
@@ -180,18 +120,57 @@ for form in utf8 html; do
     fi
     rm -f REFERENCE.OUT reference.calls
   fi
-  rm -f form.calls floor.calls
+  rm -f own.calls floor.calls
+}
+# The pair timer's result $2 for the runs that wrote $1: shown, the bytes checked against
+# GIVEN.OUT, the median ratio against target $3 (timed against $4) and the peak memory.
+check_timed() {
+  local ratio peak
+  echo "$2" | sed 's/^/  /'
+  cmp -s "$1" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
+  read -r ratio peak < <(echo "$2" | awk '/^ratio/ { r = $2 } /peak/ { p = $(NF - 1) } END { print r, p }')
+  awk -v r="$ratio" -v t="$3" -v kb="$peak" -v against="$4" 'BEGIN {
+    printf "  target: at most %.2fx %s: %s; peak memory %.1f MB (target under 10 MB: %s)\n",
+      t, against, r <= t ? "met" : "MISSED", kb / 1024, kb < 10240 ? "met" : "MISSED"
+    exit !(r <= t && kb < 10240)
+  }' || missed=1
+}
+
+for flavour in ansi wildcat; do
+  out="OUT.$flavour"
+  "$dyelist" "--$flavour" "$out" >/dev/null
+  cp "$out" GIVEN.OUT
+  "$floor" WC.ASC GIVEN.OUT FLOOR.OUT
+  cmp -s FLOOR.OUT GIVEN.OUT || { echo "--$flavour: the floor writes other bytes"; missed=1; }
+  check_calls "$flavour" "$out"
+  echo "--$flavour against the floor:"
+  result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh FLOOR.OUT --fresh "$out" \
+    "$floor" WC.ASC GIVEN.OUT FLOOR.OUT -- "$dyelist" "--$flavour" "$out")"
+  check_timed "$out" "$result" "$ratio_target" "the floor"
+  rm -f "$out" GIVEN.OUT FLOOR.OUT
+done
+
+echo
+echo "== The UTF-8 colour file and the web page against the ANSI colour file, in $pairs pairs"
+# Each is timed against `--ansi` on the same source, and its system calls are checked against
+# the floor's for its own bytes, as for the colour files above. The I/O floor of each form is
+# timed against `--ansi` too: the part of the ratio that its larger output costs the system
+# alone.
+for form in utf8 html; do
+  case "$form" in
+    utf8) target=1.30 ;;
+    html) target=1.60 ;;
+  esac
+  out="OUT.$form"
+  form_command command "$dyelist" "$form" "$out"
+  "${command[@]}" >/dev/null
+  cp "$out" GIVEN.OUT
+  echo "--$form: $(stat -c %s GIVEN.OUT) bytes"
+  check_calls "$form" "$out"
   echo "--$form against --ansi:"
   result="$("${pin[@]}" "$pair_timer" "$pairs" --fresh ANSI.OUT --fresh "$out" \
     "$dyelist" --ansi ANSI.OUT -- "${command[@]}")"
-  echo "$result" | sed 's/^/  /'
-  cmp -s "$out" GIVEN.OUT || { echo "  the timed runs wrote other bytes"; missed=1; }
-  read -r ratio peak < <(echo "$result" | awk '/^ratio/ { r = $2 } /peak/ { p = $(NF - 1) } END { print r, p }')
-  awk -v r="$ratio" -v t="$target" -v kb="$peak" 'BEGIN {
-    printf "  target: at most %.2fx --ansi: %s; peak memory %.1f MB (target under 10 MB: %s)\n",
-      t, r <= t ? "met" : "MISSED", kb / 1024, kb < 10240 ? "met" : "MISSED"
-    exit !(r <= t && kb < 10240)
-  }' || missed=1
+  check_timed "$out" "$result" "$target" "--ansi"
   echo "--$form's I/O floor (its own bytes, no work) against --ansi:"
   "${pin[@]}" "$pair_timer" "$pairs" --fresh ANSI.OUT --fresh FLOOR.OUT \
     "$dyelist" --ansi ANSI.OUT -- "$floor" WC.ASC GIVEN.OUT FLOOR.OUT | grep -E '^(ratio|floor)' |
