@@ -103,7 +103,7 @@ void AnsiTerminal::Text(std::uint8_t code) {
     case kTab:
       // Spaces up to the next multiple of eight, on a new row when this one is full.
       if (column_ == kColumns) EndRow();
-      Glyphs(std::string_view("        ", 8 - static_cast<std::size_t>(column_ % 8)));
+      Glyphs(std::string_view("        ", TabSpaces(static_cast<std::size_t>(column_))));
       return;
     case kLineFeed: {
       const int column = std::min(column_, kColumns - 1);

@@ -110,6 +110,10 @@ class AnsiTerminal {
   // the stretches given since made, and feeds the rest of the line and its line end. `line` has
   // AnsiRow::kReadableAfter bytes after it that may be read.
   static constexpr std::size_t kTookLine = static_cast<std::size_t>(-1);
+
+  // The spaces a tab writes from `column` (0-79): up to the next multiple of eight. The three
+  // readers of the bytes (Feed, TakeLine, TakePieces) must agree on it.
+  static constexpr std::size_t TabSpaces(std::size_t column) { return 8 - column % 8; }
   template <typename OnRun, typename OnRowEnd>
   std::size_t TakeLine(std::string_view line, OnRun&& on_run, OnRowEnd&& on_row_end);
 
@@ -327,7 +331,7 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
     if (*stop == chr::kTab) {
       // Spaces up to the next multiple of eight, on a new row when this one is full.
       if (column == kWidth && !new_row(stop)) return stop_at_row_start();
-      const std::size_t spaces = 8 - column % 8;
+      const std::size_t spaces = TabSpaces(column);
       on_run(kTabSpaces.data(), spaces, colours);
       column += spaces;
       continue;
@@ -379,7 +383,7 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
       if (p == end) break;
       if (*p == chr::kTab) {
         if (!make_room()) return false;
-        const std::size_t spaces = 8 - column % 8;
+        const std::size_t spaces = TabSpaces(column);
         on_run(kTabSpaces.data(), spaces, colours);
         column += spaces;
       } else if (*p != chr::kBell) {
