@@ -221,6 +221,34 @@ class AnsiTerminal {
     return p;
 #endif
   }
+  // TakeLine's and TakePieces' shared way of writing cells (Feed has its own, cell by cell).
+  // The glyphs from `p` to `stop` (all from 32 up), in `colours`, as the stretches of the rows
+  // they fill from `column`, after `new_row(at)` when a row is full (it sets `column` to 0):
+  // false when that returns false, with `p` at the first glyph not given.
+  template <typename OnRun, typename NewRow>
+  static bool PutGlyphRuns(const std::uint8_t*& p, const std::uint8_t* stop, std::size_t& column,
+                           std::uint16_t colours, OnRun& on_run, NewRow& new_row) {
+    constexpr auto kWidth = static_cast<std::size_t>(kColumns);
+    while (p != stop) {
+      if (column == kWidth && !new_row(p)) return false;
+      const auto n = std::min(static_cast<std::size_t>(stop - p), kWidth - column);
+      on_run(p, n, colours);
+      column += n;
+      p += n;
+    }
+    return true;
+  }
+  // The tab at `at` as one stretch of spaces, on a new row when this one is full; false as
+  // PutGlyphRuns.
+  template <typename OnRun, typename NewRow>
+  static bool PutTabRun(const std::uint8_t* at, std::size_t& column, std::uint16_t colours,
+                        OnRun& on_run, NewRow& new_row) {
+    if (column == static_cast<std::size_t>(kColumns) && !new_row(at)) return false;
+    const std::size_t spaces = TabSpaces(column);
+    on_run(kTabSpaces.data(), spaces, colours);
+    column += spaces;
+    return true;
+  }
   void SetColours(std::uint16_t colours) {
     foreground_ = static_cast<std::uint8_t>(colours & 7);
     bold_ = (colours & 8) != 0;
@@ -284,7 +312,6 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
   std::uint16_t colours = pens_[0];
   const std::uint8_t* row_start = begin;  // where the row being made starts, and its colours
   std::uint16_t row_colours = colours;
-  constexpr auto kWidth = static_cast<std::size_t>(kColumns);
   std::size_t column = 0;
   // Ends the full row before the cell from `at`; false when the sink takes no more.
   const auto new_row = [&](const std::uint8_t* at) {
@@ -301,13 +328,7 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
   for (;;) {
     // The glyphs up to the next control byte.
     const std::uint8_t* const stop = GlyphsEnd(p, end);
-    while (p != stop) {
-      if (column == kWidth && !new_row(p)) return stop_at_row_start();
-      const auto n = std::min(static_cast<std::size_t>(stop - p), kWidth - column);
-      on_run(p, n, colours);
-      column += n;
-      p += n;
-    }
+    if (!PutGlyphRuns(p, stop, column, colours, on_run, new_row)) return stop_at_row_start();
     if (stop == end) break;
     if (*stop == chr::kEsc) {
       // A sequence seen before: its bytes up to the first m, as one word.
@@ -329,11 +350,7 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
     }
     ++p;
     if (*stop == chr::kTab) {
-      // Spaces up to the next multiple of eight, on a new row when this one is full.
-      if (column == kWidth && !new_row(stop)) return stop_at_row_start();
-      const std::size_t spaces = TabSpaces(column);
-      on_run(kTabSpaces.data(), spaces, colours);
-      column += spaces;
+      if (!PutTabRun(stop, column, colours, on_run, new_row)) return stop_at_row_start();
       continue;
     }
     if (*stop == chr::kBell) continue;
@@ -358,12 +375,10 @@ template <typename OnRun, typename OnRowEnd>
 bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
                               OnRowEnd&& on_row_end) {
   if (state_ != State::kText || column_ != 0 || length_ != 0) return false;
-  constexpr auto kWidth = static_cast<std::size_t>(kColumns);
   std::uint16_t colours = pens_[0];
   std::size_t column = 0;
-  // A new row when this one is full; false when the sink takes no more.
-  const auto make_room = [&] {
-    if (column != kWidth) return true;
+  // Ends the full row; false when the sink takes no more.
+  const auto new_row = [&](const std::uint8_t*) {
     column = 0;
     return on_row_end();
   };
@@ -372,20 +387,10 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
     const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
     const auto* const end = p + piece.size;
     while (p != end) {
-      const std::uint8_t* const stop = GlyphsEnd(p, end);
-      while (p != stop) {
-        if (!make_room()) return false;
-        const auto n = std::min(static_cast<std::size_t>(stop - p), kWidth - column);
-        on_run(p, n, colours);
-        column += n;
-        p += n;
-      }
+      if (!PutGlyphRuns(p, GlyphsEnd(p, end), column, colours, on_run, new_row)) return false;
       if (p == end) break;
       if (*p == chr::kTab) {
-        if (!make_room()) return false;
-        const std::size_t spaces = TabSpaces(column);
-        on_run(kTabSpaces.data(), spaces, colours);
-        column += spaces;
+        if (!PutTabRun(p, column, colours, on_run, new_row)) return false;
       } else if (*p != chr::kBell) {
         return false;
       }
