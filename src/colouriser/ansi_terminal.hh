@@ -125,13 +125,18 @@ class AnsiTerminal {
 
   // TakeLine for a line given as its pieces, each followed by the colour sequences that
   // ColourChangeOf read: the cursor is at the start of an empty row, and the pieces hold glyphs
-  // from 32 up, tabs and bells. Each row is given as its stretches, as TakeLine gives them, and
+  // from 32 up, tabs and bells. Each piece is offered whole first: `on_piece(piece, column,
+  // colours)` may write the cells its bytes make from `column` (0-80) in `colours`, when they
+  // fit in the row, and return the column after them; or return kPieceNotTaken, having written
+  // nothing. A piece not taken is given as its stretches, as TakeLine gives them, with
   // `on_row_end()` before each row after the first. True: the terminal is as the line and its
   // line end leave it. False, at the first byte or text it does not take so, or when
-  // `on_row_end` returns false: the terminal is as it was, and the caller drops what the
-  // stretches given made and writes the line as its bytes.
-  template <typename OnRun, typename OnRowEnd>
-  bool TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run, OnRowEnd&& on_row_end);
+  // `on_row_end` returns false: the terminal is as it was, and the caller drops what the pieces
+  // and stretches given made and writes the line as its bytes.
+  static constexpr std::size_t kPieceNotTaken = static_cast<std::size_t>(-1);
+  template <typename OnPiece, typename OnRun, typename OnRowEnd>
+  bool TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,
+                  OnRowEnd&& on_row_end);
 
  private:
   enum class State { kText, kEscape, kSequence };
@@ -371,8 +376,8 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
   return kTookLine;
 }
 
-template <typename OnRun, typename OnRowEnd>
-bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
+template <typename OnPiece, typename OnRun, typename OnRowEnd>
+bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,
                               OnRowEnd&& on_row_end) {
   if (state_ != State::kText || column_ != 0 || length_ != 0) return false;
   std::uint16_t colours = pens_[0];
@@ -384,6 +389,12 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnRun&& on_run,
   };
   for (const LinePiece& piece : pieces) {
     if (piece.after == kNotColours) return false;
+    if (const std::size_t after = on_piece(piece, column, colours); after != kPieceNotTaken)
+        [[likely]] {
+      column = after;
+      colours = Changed(colours, Unpacked(piece.after));
+      continue;
+    }
     const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
     const auto* const end = p + piece.size;
     while (p != end) {

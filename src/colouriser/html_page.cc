@@ -10,6 +10,7 @@
 
 #include "colouriser/directory_transform.hh"
 #include "console/byte_scan.hh"
+#include "console/control_bytes.hh"
 #include "console/cp437.hh"
 #include "console/glyphs.hh"
 #include "console/output_file.hh"
@@ -207,6 +208,106 @@ __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes
   return out;
 }
 
+// Which of the 16 bytes at `codes` are spaces, a bit each.
+__attribute__((always_inline)) inline unsigned SpaceBytes(const std::uint8_t* codes) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+#else
+  unsigned spaces = 0;
+  for (unsigned k = 0; k < 16; ++k) spaces |= (codes[k] == ' ' ? 1u : 0u) << k;
+  return spaces;
+#endif
+}
+
+// A tab's spaces and the end of a run, moved whole.
+constexpr std::array<char, 8> kTabMove = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+constexpr std::array<char, 8> kRunEndMove = {'<', '/', 's', 'p', 'a', 'n', '>', '\0'};
+static_assert(std::string_view(kRunEndMove.data(), kRunEnd.size()) == kRunEnd);
+
+// The TakePieces offer of a piece: its cells from `column` in `colours`, after cells whose open
+// run is `open` (which it updates), at `out` (which it moves on), when they fit in the row and
+// their bytes are glyphs, tabs and bells; the column after them. Otherwise kPieceNotTaken, with
+// nothing written, and the piece goes as its stretches. The markup is PutStretch's, made in one
+// pass: 16 bytes at a time are moved as they are, then each byte among them that needs more (a
+// tab, a glyph from the table, the cell where the run starts) is done, and the bytes after it
+// moved again.
+__attribute__((always_inline)) inline std::size_t PutPieceInRow(
+    const LinePiece& piece, std::size_t column, std::uint16_t colours, int& open, char*& out,
+    const std::array<GlyphHtml, 256>& glyphs, const std::array<RunTag, 128>& tags) {
+  constexpr auto kWidth = static_cast<std::size_t>(AnsiTerminal::kColumns);
+  constexpr std::size_t kNotTaken = AnsiTerminal::kPieceNotTaken;
+  if (column + piece.size > kWidth) return kNotTaken;
+  // The run starts at the piece's first cell that shows it. The stretches do the rare change to
+  // or from a background.
+  bool starts = colours != open;
+  if (starts && (colours >= kOnBlack || open >= kOnBlack)) return kNotTaken;
+  const auto* const begin = reinterpret_cast<const std::uint8_t*>(piece.bytes);
+  const auto* const end = begin + piece.size;
+  const std::uint8_t* p = begin;
+  char* o = out;
+  // The cells made so far less the bytes: a tab's spaces after the first, and none for a bell.
+  std::ptrdiff_t more = 0;
+  const auto start_run = [&] {
+    std::memcpy(o, kRunEndMove.data(), kRunEndMove.size());
+    o += open >= 0 ? kRunEnd.size() : 0;
+    const RunTag& tag = tags[colours & 15u];  // on black
+    std::memcpy(o, tag.bytes.data(), sizeof tag);
+    o += tag.size;
+    starts = false;
+  };
+  // Most pieces show their colour from the first cell.
+  if (starts && p != end && *p > ' ' && !glyphs[*p].blank) start_run();
+  while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    // Before the run starts, every byte but a space is looked at; then those not plain.
+    unsigned looked = (starts ? SpaceBytes(p) : PlainBytes(p)) ^ 0xFFFFu;
+    std::memcpy(o, p, 16);
+    if (left < 16) looked &= (1u << left) - 1;
+    if (looked == 0) {
+      const std::size_t n = std::min<std::size_t>(left, 16);
+      o += n;
+      p += n;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(std::countr_zero(looked));
+    o += k;
+    p += k;
+    const std::uint8_t code = *p;
+    if (code == chr::kTab) {
+      // A tab past the row's end makes the piece too wide: the check after the piece finds it.
+      const auto cell =
+          static_cast<std::size_t>(static_cast<std::ptrdiff_t>(column) + (p - begin) + more);
+      const std::size_t spaces = AnsiTerminal::TabSpaces(cell);
+      std::memcpy(o, kTabMove.data(), kTabMove.size());
+      o += spaces;
+      more += static_cast<std::ptrdiff_t>(spaces) - 1;
+      ++p;
+      continue;
+    }
+    if (code == chr::kBell) {
+      --more;
+      ++p;
+      continue;
+    }
+    if (code < ' ') return kNotTaken;
+    const GlyphHtml& glyph = glyphs[code];
+    if (starts && !glyph.blank) {
+      start_run();
+      continue;  // the byte is looked at again, as the run's first
+    }
+    std::memcpy(o, &glyph, sizeof glyph);
+    o += glyph.size;
+    ++p;
+  }
+  const auto after =
+      static_cast<std::size_t>(static_cast<std::ptrdiff_t>(column + piece.size) + more);
+  if (after > kWidth) return kNotTaken;
+  out = o;
+  if (!starts) open = colours;
+  return after;
+}
+
 std::string Hex(const Rgb& colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.r, colour.g, colour.b);
@@ -338,6 +439,9 @@ bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
   // be given up; a row after the first needs room for the longest row after those made.
   if (!terminal_.TakePieces(
           pieces,
+          [&](const LinePiece& piece, std::size_t column, std::uint16_t colours) {
+            return PutPieceInRow(piece, column, colours, open, out, glyphs, tags);
+          },
           [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
             out = PutStretch(codes, count, colours, open, out, glyphs, tags);
           },

@@ -201,10 +201,12 @@ TEST(TransformPaths, Utf8FileAndPageInTheBlockWriteWhatThePlainPathWrites) {
     for (const std::string& line : directory.lines) source += line + "\r\n";
     sources.push_back(source);
   }
-  // Tabs where a row ends: on a full row, on its last column, and tabs past it.
+  // Tabs where a row ends: on a full row, on its last column, and tabs past it; cells one past
+  // the row made by tabs; a bell, which takes no column, before a tab.
   for (const std::string& comment :
        {std::string(80, 'x') + "\tafter", std::string(79, 'y') + "\tafter",
-        std::string(12, '\t') + "z", "\a" + std::string(80, 'w') + "\a\a\t"}) {
+        std::string(12, '\t') + "z", "\a" + std::string(80, 'w') + "\a\a\t",
+        std::string(10, '\t') + "z", std::string("ab\acd\tcomment")}) {
     std::string source;
     for (const std::string& line : testing::MixedDirectory()) {
       source += (line == "    One comment" ? comment : line) + "\r\n";
