@@ -152,13 +152,14 @@ std::size_t AnsiTerminal::Glyphs(std::string_view run, bool any_code) {
     } else {
       std::memcpy(codes_.data() + at, run.data(), n);
     }
-    for (std::size_t done = 0; done < n; done += pens_.size()) {
-      std::memcpy(colours_.data() + at + done, pens_.data(), sizeof pens_);
+    const std::uint64_t four = pen_ * 0x0001000100010001ULL;  // four cells' colours, one move
+    for (std::size_t done = 0; done < n; done += 4) {
+      std::memcpy(colours_.data() + at + done, &four, sizeof four);
     }
   } else {
     // Over a part of the row (after a return or a backspace): the cells after it stay.
     std::memcpy(codes_.data() + at, run.data(), n);
-    std::fill_n(colours_.data() + at, n, pens_[0]);
+    std::fill_n(colours_.data() + at, n, pen_);
   }
   column_ += static_cast<int>(n);
   length_ = std::max(length_, column_);
@@ -187,7 +188,7 @@ void AnsiTerminal::Sequence(std::uint8_t final_byte) {
 
 void AnsiTerminal::Colours() {
   SetColours(
-      Changed(pens_[0], ChangeOf(parameters_.data(), std::min(parameter_count_, kMostParameters))));
+      Changed(pen_, ChangeOf(parameters_.data(), std::min(parameter_count_, kMostParameters))));
 }
 
 std::uint32_t AnsiTerminal::ColourChangeOf(std::string_view text) {

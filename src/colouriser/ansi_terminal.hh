@@ -255,14 +255,7 @@ class AnsiTerminal {
     return true;
   }
   void SetColours(std::uint16_t colours) {
-    foreground_ = static_cast<std::uint8_t>(colours & 7);
-    bold_ = (colours & 8) != 0;
-    background_ = static_cast<std::uint8_t>(colours >> 8);
-    // Four pens at a time as one word: a fill stores the colours alone and reads them back
-    // wider, which the processor cannot forward.
-    const std::uint64_t four = colours * 0x0001000100010001ULL;
-    std::memcpy(pens_.data(), &four, sizeof four);
-    std::memcpy(pens_.data() + 4, &four, sizeof four);
+    pen_ = colours;
   }
   // A colour sequence of up to eight bytes (ESC to m) seen before, as the word of its bytes,
   // and its change: most colour files have a few sequences, each many times.
@@ -292,15 +285,9 @@ class AnsiTerminal {
   // The row's cells: the byte of each, and its colours, with room after them for whole moves.
   std::array<std::uint8_t, kColumns + AnsiRow::kReadableAfter> codes_{};
   std::array<std::uint16_t, kColumns + AnsiRow::kReadableAfter> colours_{};
-  int length_ = 0;               // cells of the row written or passed over
-  int column_ = 0;               // 0-79; 80 after a glyph in the last column
-  std::uint8_t foreground_ = 7;  // 0-7
-  std::uint8_t background_ = 0;
-  bool bold_ = false;
-  // The colours a glyph is written in, bold applied, as many times as one move writes them.
-  std::array<std::uint16_t, 8> pens_ = {
-      PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0),
-      PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0), PackedColours(7, 0)};
+  int length_ = 0;                           // cells of the row written or passed over
+  int column_ = 0;                           // 0-79; 80 after a glyph in the last column
+  std::uint16_t pen_ = PackedColours(7, 0);  // the colours a glyph is written in, bold applied
   State state_ = State::kText;
   std::array<int, kMostParameters> parameters_{};
   int parameter_count_ = 0;
@@ -314,7 +301,7 @@ std::size_t AnsiTerminal::TakeLine(std::string_view line, OnRun&& on_run, OnRowE
   const auto* const begin = reinterpret_cast<const std::uint8_t*>(line.data());
   const auto* const end = begin + line.size();
   const std::uint8_t* p = begin;
-  std::uint16_t colours = pens_[0];
+  std::uint16_t colours = pen_;
   const std::uint8_t* row_start = begin;  // where the row being made starts, and its colours
   std::uint16_t row_colours = colours;
   std::size_t column = 0;
@@ -380,7 +367,7 @@ template <typename OnPiece, typename OnRun, typename OnRowEnd>
 bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,
                               OnRowEnd&& on_row_end) {
   if (state_ != State::kText || column_ != 0 || length_ != 0) return false;
-  std::uint16_t colours = pens_[0];
+  std::uint16_t colours = pen_;
   std::size_t column = 0;
   // Ends the full row; false when the sink takes no more.
   const auto new_row = [&](const std::uint8_t*) {
