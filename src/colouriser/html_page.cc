@@ -341,6 +341,7 @@ std::string Style() {
 
 HtmlPageChannel::HtmlPageChannel(TextChannel& page)
     : page_(page),
+      page_file_(dynamic_cast<OutputFile*>(&page)),
       html_(MostForRow(AnsiTerminal::kColumns), '\0'),
       line_(kMostLine + 2 + AnsiRow::kReadableAfter, '\0') {
   page_.DropColumn();  // the page's own column is the terminal's
@@ -427,9 +428,9 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
 }
 
 bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
-  if (!started_ || finished_) return false;
+  if (!started_ || finished_ || page_file_ == nullptr) return false;
   constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
-  char* const room = page_.LineRoom(kMost);
+  char* const room = page_file_->LineRoom(kMost);
   if (room == nullptr) return false;
   const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
   const std::array<RunTag, 128>& tags = RunStartTags();
@@ -447,13 +448,13 @@ bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
           },
           [&] {
             *out++ = '\n';
-            return page_.LineRoom(static_cast<std::size_t>(out - room) + kMost) == room;
+            return page_file_->LineRoom(static_cast<std::size_t>(out - room) + kMost) == room;
           })) {
     return false;
   }
   *out++ = '\n';
   open_run_ = open;
-  page_.PutTextInRoom(static_cast<std::size_t>(out - room));
+  page_file_->PutTextInRoom(static_cast<std::size_t>(out - room));
   return true;
 }
 

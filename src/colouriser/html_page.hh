@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "colouriser/ansi_terminal.hh"
+#include "console/output_file.hh"
 #include "console/text_channel.hh"
 
 namespace dyelist {
@@ -40,7 +41,8 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   void PutLineInRoom(std::size_t size) override;
 
   // Most lines of the colour file are taken as the pieces of the source line and the colour
-  // changes between them, and their rows made straight from those (see line_pieces.hh).
+  // changes between them, and their rows made straight from those (see line_pieces.hh), into
+  // the block of a page that is a file.
   std::uint32_t FixedTextMeaning(std::string_view fixed) const {
     return AnsiTerminal::ColourChangeOf(fixed);
   }
@@ -60,6 +62,9 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   void StartPage(std::string_view title);
 
   TextChannel& page_;
+  // The page when it is a file: its block is offered without a call through the channel, for
+  // the lines taken as their pieces.
+  OutputFile* const page_file_;
   AnsiTerminal terminal_{*this};
   std::string html_;  // a row made where the page offers no room, with room for the longest
   // The longest line of the colour file built in the page's own buffer; a longer one is
