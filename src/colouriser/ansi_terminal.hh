@@ -126,13 +126,13 @@ class AnsiTerminal {
   // TakeLine for a line given as its pieces, each followed by the colour sequences that
   // ColourChangeOf read: the cursor is at the start of an empty row, and the pieces hold glyphs
   // from 32 up, tabs and bells. Each piece is offered whole first: `on_piece(piece, column,
-  // colours)` may write the cells its bytes make from `column` (0-80) in `colours`, when they
-  // fit in the row, and return the column after them; or return kPieceNotTaken, having written
-  // nothing. A piece not taken is given as its stretches, as TakeLine gives them, with
-  // `on_row_end()` before each row after the first. True: the terminal is as the line and its
-  // line end leave it. False, at the first byte or text it does not take so, or when
-  // `on_row_end` returns false: the terminal is as it was, and the caller drops what the pieces
-  // and stretches given made and writes the line as its bytes.
+  // colours)` may write the cells its bytes make from `column` (0-80) in `colours`, ending each
+  // full row itself as `on_row_end` would, and return the column after them; or return
+  // kPieceNotTaken, having written nothing. A piece not taken is given as its stretches, as
+  // TakeLine gives them, with `on_row_end()` before each row after the first. True: the terminal is
+  // as the line and its line end leave it. False, at the first byte or text it does not take so, or
+  // when `on_row_end` returns false: the terminal is as it was, and the caller drops what the
+  // pieces and stretches given made and writes the line as its bytes.
   static constexpr std::size_t kPieceNotTaken = static_cast<std::size_t>(-1);
   template <typename OnPiece, typename OnRun, typename OnRowEnd>
   bool TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,

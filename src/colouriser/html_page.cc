@@ -226,18 +226,21 @@ constexpr std::array<char, 8> kRunEndMove = {'<', '/', 's', 'p', 'a', 'n', '>', 
 static_assert(std::string_view(kRunEndMove.data(), kRunEnd.size()) == kRunEnd);
 
 // The TakePieces offer of a piece: its cells from `column` in `colours`, after cells whose open
-// run is `open` (which it updates), at `out` (which it moves on), when they fit in the row and
-// their bytes are glyphs, tabs and bells; the column after them. Otherwise kPieceNotTaken, with
-// nothing written, and the piece goes as its stretches. The markup is PutStretch's, made in one
-// pass: 16 bytes at a time are moved as they are, then each byte among them that needs more (a
-// tab, a glyph from the table, the cell where the run starts) is done, and the bytes after it
-// moved again.
-__attribute__((always_inline)) inline std::size_t PutPieceInRow(
-    const LinePiece& piece, std::size_t column, std::uint16_t colours, int& open, char*& out,
-    const std::array<GlyphHtml, 256>& glyphs, const std::array<RunTag, 128>& tags) {
-  constexpr auto kWidth = static_cast<std::size_t>(AnsiTerminal::kColumns);
+// run is `open` (which it updates), at `out` (which it moves on), when their bytes are glyphs,
+// tabs and bells; the column after them. A full row is ended with `new_row(out)` (false: no
+// room for another). Otherwise kPieceNotTaken, with nothing written, and the piece goes as its
+// stretches. The markup is PutStretch's, made in one pass: 16 bytes at a time are moved as they
+// are, then the first byte among them that needs more (a tab, a glyph from the table, the cell
+// where the run starts, the first on a new row) is done, and the pass goes on after it.
+template <typename NewRow>
+__attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piece,
+                                                           std::size_t column,
+                                                           std::uint16_t colours, int& open,
+                                                           char*& out, NewRow& new_row,
+                                                           const std::array<GlyphHtml, 256>& glyphs,
+                                                           const std::array<RunTag, 128>& tags) {
+  constexpr auto kWidth = static_cast<std::ptrdiff_t>(AnsiTerminal::kColumns);
   constexpr std::size_t kNotTaken = AnsiTerminal::kPieceNotTaken;
-  if (column + piece.size > kWidth) return kNotTaken;
   // The run starts at the piece's first cell that shows it. The stretches do the rare change to
   // or from a background.
   bool starts = colours != open;
@@ -246,7 +249,9 @@ __attribute__((always_inline)) inline std::size_t PutPieceInRow(
   const auto* const end = begin + piece.size;
   const std::uint8_t* p = begin;
   char* o = out;
-  // The cells made so far less the bytes: a tab's spaces after the first, and none for a bell.
+  // The cell of the byte at `q` is `first + (q - begin) + more`: `more` counts a tab's spaces
+  // after the first, and takes one off for a bell; `first` goes back a row at each new one.
+  auto first = static_cast<std::ptrdiff_t>(column);
   std::ptrdiff_t more = 0;
   const auto start_run = [&] {
     std::memcpy(o, kRunEndMove.data(), kRunEndMove.size());
@@ -256,12 +261,16 @@ __attribute__((always_inline)) inline std::size_t PutPieceInRow(
     o += tag.size;
     starts = false;
   };
-  // Most pieces show their colour from the first cell.
-  if (starts && p != end && *p > ' ' && !glyphs[*p].blank) start_run();
+  // Most pieces show their colour from the first cell (on a new row, after its start).
+  if (starts && p != end && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
   while (p < end) {
     const auto left = static_cast<std::size_t>(end - p);
-    // Before the run starts, every byte but a space is looked at; then those not plain.
+    // Before the run starts, every byte but a space is looked at; then those not plain, and the
+    // first that goes on a new row.
     unsigned looked = (starts ? SpaceBytes(p) : PlainBytes(p)) ^ 0xFFFFu;
+    if (const std::ptrdiff_t row_left = kWidth - first - (p - begin) - more; row_left < 16) {
+      looked |= 1u << row_left;
+    }
     std::memcpy(o, p, 16);
     if (left < 16) looked &= (1u << left) - 1;
     if (looked == 0) {
@@ -274,19 +283,22 @@ __attribute__((always_inline)) inline std::size_t PutPieceInRow(
     o += k;
     p += k;
     const std::uint8_t code = *p;
-    if (code == chr::kTab) {
-      // A tab past the row's end makes the piece too wide: the check after the piece finds it.
-      const auto cell =
-          static_cast<std::size_t>(static_cast<std::ptrdiff_t>(column) + (p - begin) + more);
-      const std::size_t spaces = AnsiTerminal::TabSpaces(cell);
-      std::memcpy(o, kTabMove.data(), kTabMove.size());
-      o += spaces;
-      more += static_cast<std::ptrdiff_t>(spaces) - 1;
+    if (code == chr::kBell) {  // takes no cell, and starts no row
+      --more;
       ++p;
       continue;
     }
-    if (code == chr::kBell) {
-      --more;
+    if (first + (p - begin) + more == kWidth) {
+      if (!new_row(o)) return kNotTaken;
+      first -= kWidth;
+      continue;  // the byte is looked at again, as the new row's first
+    }
+    if (code == chr::kTab) {
+      const auto spaces = static_cast<std::ptrdiff_t>(
+          AnsiTerminal::TabSpaces(static_cast<std::size_t>(first + (p - begin) + more)));
+      std::memcpy(o, kTabMove.data(), kTabMove.size());
+      o += spaces;
+      more += spaces - 1;
       ++p;
       continue;
     }
@@ -300,12 +312,9 @@ __attribute__((always_inline)) inline std::size_t PutPieceInRow(
     o += glyph.size;
     ++p;
   }
-  const auto after =
-      static_cast<std::size_t>(static_cast<std::ptrdiff_t>(column + piece.size) + more);
-  if (after > kWidth) return kNotTaken;
   out = o;
   if (!starts) open = colours;
-  return after;
+  return static_cast<std::size_t>(first + static_cast<std::ptrdiff_t>(piece.size) + more);
 }
 
 std::string Hex(const Rgb& colour) {
@@ -438,18 +447,19 @@ bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
   int open = open_run_;
   // All the rows of the line are made in the room before any goes, so that the line can still
   // be given up; a row after the first needs room for the longest row after those made.
+  const auto new_row = [&](char*& at) {
+    *at++ = '\n';
+    return page_file_->LineRoom(static_cast<std::size_t>(at - room) + kMost) == room;
+  };
   if (!terminal_.TakePieces(
           pieces,
           [&](const LinePiece& piece, std::size_t column, std::uint16_t colours) {
-            return PutPieceInRow(piece, column, colours, open, out, glyphs, tags);
+            return PutPiece(piece, column, colours, open, out, new_row, glyphs, tags);
           },
           [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
             out = PutStretch(codes, count, colours, open, out, glyphs, tags);
           },
-          [&] {
-            *out++ = '\n';
-            return page_file_->LineRoom(static_cast<std::size_t>(out - room) + kMost) == room;
-          })) {
+          [&] { return new_row(out); })) {
     return false;
   }
   *out++ = '\n';

@@ -201,15 +201,25 @@ TEST(TransformPaths, Utf8FileAndPageInTheBlockWriteWhatThePlainPathWrites) {
     for (const std::string& line : directory.lines) source += line + "\r\n";
     sources.push_back(source);
   }
-  // Tabs where a row ends: on a full row, on its last column, and tabs past it; cells one past
-  // the row made by tabs; a bell, which takes no column, before a tab.
-  for (const std::string& comment :
-       {std::string(80, 'x') + "\tafter", std::string(79, 'y') + "\tafter",
-        std::string(12, '\t') + "z", "\a" + std::string(80, 'w') + "\a\a\t",
-        std::string(10, '\t') + "z", std::string("ab\acd\tcomment")}) {
+  // Lines put in for a comment or a record's first line. Tabs where a row ends: on a full row,
+  // on its last column, and tabs past it; cells one past the row made by tabs; a bell, which
+  // takes no column, before a tab; a row's end sixteen bytes after a glyph from the table; a
+  // field in a colour of its own that starts on a new row.
+  const std::vector<std::pair<std::string, std::string>> put_in = {
+      {"    One comment", std::string(80, 'x') + "\tafter"},
+      {"    One comment", std::string(79, 'y') + "\tafter"},
+      {"    One comment", std::string(12, '\t') + "z"},
+      {"    One comment", "\a" + std::string(80, 'w') + "\a\a\t"},
+      {"    One comment", std::string(10, '\t') + "z"},
+      {"    One comment", "ab\acd\tcomment"},
+      {"    One comment", std::string(64, 'x') + "&" + std::string(30, 'y')},
+      {"L&L                              (555) 555-0103   HERE, ZZ",
+       std::string(9, '\t') + "12345678" + std::string(16, '\a') + "(555) 555-0103   HERE"},
+  };
+  for (const auto& [line_out, line_in] : put_in) {
     std::string source;
     for (const std::string& line : testing::MixedDirectory()) {
-      source += (line == "    One comment" ? comment : line) + "\r\n";
+      source += (line == line_out ? line_in : line) + "\r\n";
     }
     sources.push_back(source);
   }
