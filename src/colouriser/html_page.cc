@@ -249,10 +249,10 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
   const auto* const end = begin + piece.size;
   const std::uint8_t* p = begin;
   char* o = out;
-  // The cell of the byte at `q` is `first + (q - begin) + more`: `more` counts a tab's spaces
-  // after the first, and takes one off for a bell; `first` goes back a row at each new one.
-  auto first = static_cast<std::ptrdiff_t>(column);
-  std::ptrdiff_t more = 0;
+  // The byte at `begin + row_end` would be in the cell after the row's last: the byte at `q`
+  // goes in cell `kWidth - (row_end - (q - begin))`. A tab's spaces after its first bring the
+  // row's end nearer, a bell takes no cell, and a new row takes the end a row on.
+  std::ptrdiff_t row_end = kWidth - static_cast<std::ptrdiff_t>(column);
   const auto start_run = [&] {
     std::memcpy(o, kRunEndMove.data(), kRunEndMove.size());
     o += open >= 0 ? kRunEnd.size() : 0;
@@ -268,7 +268,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
     // Before the run starts, every byte but a space is looked at; then those not plain, and the
     // first that goes on a new row.
     unsigned looked = (starts ? SpaceBytes(p) : PlainBytes(p)) ^ 0xFFFFu;
-    if (const std::ptrdiff_t row_left = kWidth - first - (p - begin) - more; row_left < 16) {
+    if (const std::ptrdiff_t row_left = row_end - (p - begin); row_left < 16) {
       looked |= 1u << row_left;
     }
     std::memcpy(o, p, 16);
@@ -284,21 +284,21 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
     p += k;
     const std::uint8_t code = *p;
     if (code == chr::kBell) {  // takes no cell, and starts no row
-      --more;
+      ++row_end;
       ++p;
       continue;
     }
-    if (first + (p - begin) + more == kWidth) {
+    if (p - begin == row_end) {
       if (!new_row(o)) return kNotTaken;
-      first -= kWidth;
+      row_end += kWidth;
       continue;  // the byte is looked at again, as the new row's first
     }
     if (code == chr::kTab) {
       const auto spaces = static_cast<std::ptrdiff_t>(
-          AnsiTerminal::TabSpaces(static_cast<std::size_t>(first + (p - begin) + more)));
+          AnsiTerminal::TabSpaces(static_cast<std::size_t>(kWidth - (row_end - (p - begin)))));
       std::memcpy(o, kTabMove.data(), kTabMove.size());
       o += spaces;
-      more += spaces - 1;
+      row_end -= spaces - 1;
       ++p;
       continue;
     }
@@ -314,7 +314,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
   }
   out = o;
   if (!starts) open = colours;
-  return static_cast<std::size_t>(first + static_cast<std::ptrdiff_t>(piece.size) + more);
+  return static_cast<std::size_t>(kWidth - row_end + static_cast<std::ptrdiff_t>(piece.size));
 }
 
 std::string Hex(const Rgb& colour) {
