@@ -121,28 +121,33 @@ std::optional<std::string> TitleOf(const AnsiRow& row) {
   return title;
 }
 
-// Which of the 16 bytes at `codes` stand for themselves in the page, a bit each: printable ASCII
-// other than & < >.
-__attribute__((always_inline)) inline unsigned PlainBytes(const std::uint8_t* codes) {
+// Which of the 16 bytes at `codes` do not stand for themselves in the page, a bit each: all but
+// printable ASCII other than & < >.
+__attribute__((always_inline)) inline unsigned LookedBytes(const std::uint8_t* codes) {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
-  // Signed, the bytes from 128 up are below 0: one range test takes them with the control codes.
-  const __m128i printable =
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+  // Moved up by 0x60, printable ASCII is the signed bytes from -128 to -34: one signed test finds
+  // every other byte.
+  const __m128i unprintable =
+      _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x60)), _mm_set1_epi8(static_cast<char>(-34)));
   const __m128i ampersand = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
   // '<' and '>' differ in one bit only: one test finds both.
-  const __m128i angle =
-      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(~2))), _mm_set1_epi8('<'));
+  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
   return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(ampersand, angle), printable)));
+      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ampersand, angle), unprintable)));
 #else
-  unsigned plain = 0;
+  unsigned looked = 0;
   for (unsigned k = 0; k < 16; ++k) {
     const std::uint8_t c = codes[k];
-    plain |= (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' ? 1u : 0u) << k;
+    looked |= (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' ? 0u : 1u) << k;
   }
-  return plain;
+  return looked;
 #endif
+}
+
+// Which of the 16 bytes at `codes` stand for themselves in the page, a bit each.
+__attribute__((always_inline)) inline unsigned PlainBytes(const std::uint8_t* codes) {
+  return LookedBytes(codes) ^ 0xFFFFu;
 }
 
 // Writes the glyphs of `codes[0, count)` at `out`, which has room for 16 bytes more; returns the
@@ -267,7 +272,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
     const auto left = static_cast<std::size_t>(end - p);
     // Before the run starts, every byte but a space is looked at; then those not plain, and the
     // first that goes on a new row.
-    unsigned looked = (starts ? SpaceBytes(p) : PlainBytes(p)) ^ 0xFFFFu;
+    unsigned looked = starts ? SpaceBytes(p) ^ 0xFFFFu : LookedBytes(p);
     if (const std::ptrdiff_t row_left = row_end - (p - begin); row_left < 16) {
       looked |= 1u << row_left;
     }
@@ -294,12 +299,15 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
       continue;  // the byte is looked at again, as the new row's first
     }
     if (code == chr::kTab) {
-      const auto spaces = static_cast<std::ptrdiff_t>(
-          AnsiTerminal::TabSpaces(static_cast<std::size_t>(kWidth - (row_end - (p - begin)))));
-      std::memcpy(o, kTabMove.data(), kTabMove.size());
-      o += spaces;
-      row_end -= spaces - 1;
-      ++p;
+      // The tabs in a row of them at once, up to the row's end.
+      do {
+        const auto spaces = static_cast<std::ptrdiff_t>(
+            AnsiTerminal::TabSpaces(static_cast<std::size_t>(kWidth - (row_end - (p - begin)))));
+        std::memcpy(o, kTabMove.data(), kTabMove.size());
+        o += spaces;
+        row_end -= spaces - 1;
+        ++p;
+      } while (p != end && *p == chr::kTab && p - begin != row_end);
       continue;
     }
     if (code < ' ') return kNotTaken;
