@@ -15,7 +15,6 @@
 #include "console/glyphs.hh"
 #include "console/output_file.hh"
 #include "console/palette.hh"
-#include "console/utf8.hh"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,35 +36,48 @@ struct GlyphHtml {
 };
 static_assert(sizeof(GlyphHtml) == 8);
 
-bool IsBlank(std::uint8_t code) {
+constexpr bool IsBlank(std::uint8_t code) {
   return Cp437ToUnicode(code) == U' ' || code == glyph::kBlank;
 }
 
-// The tables are made when a page is first written, not in every run of the program.
-__attribute__((always_inline)) inline const std::array<GlyphHtml, 256>& GlyphHtmlTable() {
-  static const std::array<GlyphHtml, 256> kTable = [] {
-    std::array<GlyphHtml, 256> table{};
-    for (int code = 0; code < 256; ++code) {
-      const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-      std::string text;
-      if (glyph == U'&') {
-        text = "&amp;";
-      } else if (glyph == U'<') {
-        text = "&lt;";
-      } else if (glyph == U'>') {
-        text = "&gt;";
-      } else {
-        AppendUtf8(text, glyph);
-      }
-      GlyphHtml& entry = table[static_cast<std::size_t>(code)];
-      std::copy(text.begin(), text.end(), entry.bytes.begin());
-      entry.size = static_cast<std::uint8_t>(text.size());
-      entry.blank = IsBlank(static_cast<std::uint8_t>(code));
-    }
-    return table;
-  }();
-  return kTable;
+// The glyph's text in the page: UTF-8, with the three characters that mean something to HTML
+// escaped.
+constexpr GlyphHtml GlyphHtmlOf(std::uint8_t code) {
+  GlyphHtml entry{{}, 0, IsBlank(code)};
+  const auto put = [&entry](std::string_view text) {
+    for (const char c : text) entry.bytes[entry.size++] = c;
+  };
+  const auto put_byte = [&entry](char32_t bits) {
+    entry.bytes[entry.size++] = static_cast<char>(bits);
+  };
+  const char32_t glyph = Cp437ToUnicode(code);
+  if (glyph == U'&') {
+    put("&amp;");
+  } else if (glyph == U'<') {
+    put("&lt;");
+  } else if (glyph == U'>') {
+    put("&gt;");
+  } else if (glyph < 0x80) {
+    put_byte(glyph);
+  } else if (glyph < 0x800) {
+    put_byte(0xC0 | glyph >> 6);
+    put_byte(0x80 | (glyph & 0x3F));
+  } else {  // every glyph is in the Basic Multilingual Plane
+    put_byte(0xE0 | glyph >> 12);
+    put_byte(0x80 | (glyph >> 6 & 0x3F));
+    put_byte(0x80 | (glyph & 0x3F));
+  }
+  return entry;
 }
+
+// Made when the program is built.
+constexpr std::array<GlyphHtml, 256> kGlyphHtml = [] {
+  std::array<GlyphHtml, 256> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    table[code] = GlyphHtmlOf(static_cast<std::uint8_t>(code));
+  }
+  return table;
+}();
 
 // The start tag of a run, moved whole like a glyph.
 struct RunTag {
@@ -74,22 +86,28 @@ struct RunTag {
 };
 
 // The start tag of a run in each foreground 0-15 on each background 0-7, by foreground +
-// 16 * background.
-__attribute__((always_inline)) inline const std::array<RunTag, 128>& RunStartTags() {
-  static const std::array<RunTag, 128> kTags = [] {
-    std::array<RunTag, 128> tags{};
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-      const std::size_t foreground = i % 16;
-      const std::size_t background = i / 16;
-      const std::string tag = "<span class=\"c" + std::to_string(foreground) +
-                              (background != 0 ? " b" + std::to_string(background) : "") + "\">";
-      std::copy(tag.begin(), tag.end(), tags[i].bytes.begin());
-      tags[i].size = static_cast<std::uint8_t>(tag.size());
+// 16 * background, made when the program is built.
+constexpr std::array<RunTag, 128> kRunStartTags = [] {
+  std::array<RunTag, 128> tags{};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    RunTag& tag = tags[i];
+    const auto put = [&tag](std::string_view text) {
+      for (const char c : text) tag.bytes[tag.size++] = c;
+    };
+    const auto put_number = [&tag](std::size_t n) {
+      if (n >= 10) tag.bytes[tag.size++] = static_cast<char>('0' + n / 10);
+      tag.bytes[tag.size++] = static_cast<char>('0' + n % 10);
+    };
+    put("<span class=\"c");
+    put_number(i % 16);
+    if (i / 16 != 0) {
+      put(" b");
+      put_number(i / 16);
     }
-    return tags;
-  }();
-  return kTags;
-}
+    put("\">");
+  }
+  return tags;
+}();
 
 constexpr std::string_view kRunEnd = "</span>";
 // The colours of a run, foreground + 256 * background: from here on, it has a background.
@@ -115,7 +133,7 @@ std::optional<std::string> TitleOf(const AnsiRow& row) {
   while (IsBlank(row.codes[end - 1])) --end;
   std::string title;
   for (std::size_t i = first; i < end; ++i) {
-    const GlyphHtml& glyph = GlyphHtmlTable()[row.codes[i]];
+    const GlyphHtml& glyph = kGlyphHtml[row.codes[i]];
     title.append(glyph.bytes.data(), glyph.size);
   }
   return title;
@@ -380,8 +398,8 @@ char* HtmlPageChannel::CloseRun(char* out) {
 }
 
 char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
-  const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
-  const std::array<RunTag, 128>& tags = RunStartTags();
+  const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
+  const std::array<RunTag, 128>& tags = kRunStartTags;
   int open = open_run_;
   // A stretch of cells in one colour at a time.
   for (std::size_t i = 0; i < row.size;) {
@@ -414,8 +432,8 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
     // The rows of a line that the terminal shows as glyphs in the colours its sequences set
     // are made straight from the line's stretches, without the cells; the terminal takes the
     // rest of a line it cannot take so.
-    const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
-    const std::array<RunTag, 128>& tags = RunStartTags();
+    const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
+    const std::array<RunTag, 128>& tags = kRunStartTags;
     constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
     char* room = page_.LineRoom(kMost);
     char* out = room;
@@ -449,8 +467,8 @@ bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
   constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
   char* const room = page_file_->LineRoom(kMost);
   if (room == nullptr) return false;
-  const std::array<GlyphHtml, 256>& glyphs = GlyphHtmlTable();
-  const std::array<RunTag, 128>& tags = RunStartTags();
+  const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
+  const std::array<RunTag, 128>& tags = kRunStartTags;
   char* out = room;
   int open = open_run_;
   // All the rows of the line are made in the room before any goes, so that the line can still
