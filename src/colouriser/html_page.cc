@@ -284,7 +284,8 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
     o += tag.size;
     starts = false;
   };
-  // Most pieces show their colour from the first cell (on a new row, after its start).
+  // Most pieces show their colour from the first cell (after the row's end, when that cell
+  // starts a new row).
   if (starts && p != end && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
   while (p < end) {
     const auto left = static_cast<std::size_t>(end - p);
