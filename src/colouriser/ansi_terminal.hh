@@ -254,6 +254,32 @@ class AnsiTerminal {
     column += spaces;
     return true;
   }
+  // TakePieces' way with a piece that its offer did not take: the stretches of its glyphs and
+  // tabs from `column`, which it moves on, with `on_row_end()` before each new row; false at a
+  // byte it does not take so, or when that returns false.
+  template <typename OnRun, typename OnRowEnd>
+  __attribute__((always_inline)) static bool PutPieceRuns(const LinePiece& piece,
+                                                          std::size_t& column,
+                                                          std::uint16_t colours, OnRun& on_run,
+                                                          OnRowEnd& on_row_end) {
+    const auto new_row = [&](const std::uint8_t*) {
+      column = 0;
+      return on_row_end();
+    };
+    const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
+    const auto* const end = p + piece.size;
+    while (p != end) {
+      if (!PutGlyphRuns(p, GlyphsEnd(p, end), column, colours, on_run, new_row)) return false;
+      if (p == end) break;
+      if (*p == chr::kTab) {
+        if (!PutTabRun(p, column, colours, on_run, new_row)) return false;
+      } else if (*p != chr::kBell) {
+        return false;
+      }
+      ++p;
+    }
+    return true;
+  }
   void SetColours(std::uint16_t colours) {
     pen_ = colours;
   }
@@ -369,30 +395,13 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_pi
   if (state_ != State::kText || column_ != 0 || length_ != 0) return false;
   std::uint16_t colours = pen_;
   std::size_t column = 0;
-  // Ends the full row; false when the sink takes no more.
-  const auto new_row = [&](const std::uint8_t*) {
-    column = 0;
-    return on_row_end();
-  };
   for (const LinePiece& piece : pieces) {
     if (piece.after == kNotColours) return false;
     if (const std::size_t after = on_piece(piece, column, colours); after != kPieceNotTaken)
         [[likely]] {
       column = after;
-      colours = Changed(colours, Unpacked(piece.after));
-      continue;
-    }
-    const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
-    const auto* const end = p + piece.size;
-    while (p != end) {
-      if (!PutGlyphRuns(p, GlyphsEnd(p, end), column, colours, on_run, new_row)) return false;
-      if (p == end) break;
-      if (*p == chr::kTab) {
-        if (!PutTabRun(p, column, colours, on_run, new_row)) return false;
-      } else if (*p != chr::kBell) {
-        return false;
-      }
-      ++p;
+    } else if (!PutPieceRuns(piece, column, colours, on_run, on_row_end)) {
+      return false;
     }
     colours = Changed(colours, Unpacked(piece.after));
   }

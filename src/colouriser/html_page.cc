@@ -9,12 +9,12 @@
 #include <string>
 
 #include "colouriser/directory_transform.hh"
-#include "console/byte_scan.hh"
 #include "console/control_bytes.hh"
 #include "console/cp437.hh"
 #include "console/glyphs.hh"
 #include "console/output_file.hh"
 #include "console/palette.hh"
+#include "console/utf8.hh"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,9 +47,6 @@ constexpr GlyphHtml GlyphHtmlOf(std::uint8_t code) {
   const auto put = [&entry](std::string_view text) {
     for (const char c : text) entry.bytes[entry.size++] = c;
   };
-  const auto put_byte = [&entry](char32_t bits) {
-    entry.bytes[entry.size++] = static_cast<char>(bits);
-  };
   const char32_t glyph = Cp437ToUnicode(code);
   if (glyph == U'&') {
     put("&amp;");
@@ -57,15 +54,8 @@ constexpr GlyphHtml GlyphHtmlOf(std::uint8_t code) {
     put("&lt;");
   } else if (glyph == U'>') {
     put("&gt;");
-  } else if (glyph < 0x80) {
-    put_byte(glyph);
-  } else if (glyph < 0x800) {
-    put_byte(0xC0 | glyph >> 6);
-    put_byte(0x80 | (glyph & 0x3F));
-  } else {  // every glyph is in the Basic Multilingual Plane
-    put_byte(0xE0 | glyph >> 12);
-    put_byte(0x80 | (glyph >> 6 & 0x3F));
-    put_byte(0x80 | (glyph & 0x3F));
+  } else {
+    put(EncodeUtf8(glyph).View());
   }
   return entry;
 }
@@ -163,11 +153,6 @@ __attribute__((always_inline)) inline unsigned LookedBytes(const std::uint8_t* c
 #endif
 }
 
-// Which of the 16 bytes at `codes` stand for themselves in the page, a bit each.
-__attribute__((always_inline)) inline unsigned PlainBytes(const std::uint8_t* codes) {
-  return LookedBytes(codes) ^ 0xFFFFu;
-}
-
 // Writes the glyphs of `codes[0, count)` at `out`, which has room for 16 bytes more; returns the
 // end. `codes` has 16 bytes after them that may be read. Bytes that stand for themselves are
 // moved 16 at a time, as they are; the rest are taken from the table.
@@ -178,16 +163,16 @@ __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes,
   while (i < count) {
     const std::size_t left = count - i;
     const unsigned wanted = left >= 16 ? 0xFFFFu : (1u << left) - 1;
-    const unsigned plain = PlainBytes(codes + i) & wanted;
+    const unsigned looked = LookedBytes(codes + i) & wanted;
     std::memcpy(out, codes + i, 16);
-    if (plain == wanted) {
+    if (looked == 0) {
       const std::size_t n = left >= 16 ? 16 : left;
       out += n;
       i += n;
       continue;
     }
     // The plain bytes up to the first that is not, and that one from the table.
-    const auto n = static_cast<std::size_t>(std::countr_zero(~plain & wanted));
+    const auto n = static_cast<std::size_t>(std::countr_zero(looked));
     out += n;
     i += n;
     const GlyphHtml& glyph = glyphs[codes[i++]];
@@ -195,6 +180,19 @@ __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes,
     out += glyph.size;
   }
   return out;
+}
+
+// The end of a run, moved whole.
+constexpr std::array<char, 8> kRunEndMove = {'<', '/', 's', 'p', 'a', 'n', '>', '\0'};
+static_assert(std::string_view(kRunEndMove.data(), kRunEnd.size()) == kRunEnd);
+
+// Starts a run with `tag` at `out`, which has room for the tag whole, after ending the open
+// run, if any (`open` is -1 for none); returns the end.
+__attribute__((always_inline)) inline char* StartRun(char* out, int open, const RunTag& tag) {
+  std::memcpy(out, kRunEndMove.data(), kRunEndMove.size());
+  out += open >= 0 ? kRunEnd.size() : 0;
+  std::memcpy(out, tag.bytes.data(), sizeof tag);
+  return out + tag.size;
 }
 
 // Puts the markup of `size` cells in `colours` with the glyphs `codes` (which have
@@ -207,24 +205,18 @@ __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes
                                                        const std::array<GlyphHtml, 256>& glyphs,
                                                        const std::array<RunTag, 128>& tags) {
   if (colours == open) return PutGlyphs(codes, size, out, glyphs);
-  const auto end_run = [&out] {
-    std::memcpy(out, kRunEnd.data(), kRunEnd.size());
-    out += kRunEnd.size();
-  };
   std::size_t shows = 0;  // the first cell that shows the stretch's colour
   if (colours < kOnBlack) {
     while (shows < size && glyphs[codes[shows]].blank) ++shows;
     if (shows != 0 && open >= kOnBlack) {
-      end_run();
+      std::memcpy(out, kRunEnd.data(), kRunEnd.size());
+      out += kRunEnd.size();
       open = -1;
     }
     out = PutGlyphs(codes, shows, out, glyphs);
   }
   if (shows != size) {
-    if (open >= 0) end_run();
-    const RunTag& tag = tags[(colours >> 8 & 7u) * 16 + (colours & 15u)];
-    std::memcpy(out, tag.bytes.data(), sizeof tag);
-    out += tag.size;
+    out = StartRun(out, open, tags[(colours >> 8 & 7u) * 16 + (colours & 15u)]);
     open = colours;
     out = PutGlyphs(codes + shows, size - shows, out, glyphs);
   }
@@ -243,10 +235,8 @@ __attribute__((always_inline)) inline unsigned SpaceBytes(const std::uint8_t* co
 #endif
 }
 
-// A tab's spaces and the end of a run, moved whole.
+// A tab's spaces, moved whole.
 constexpr std::array<char, 8> kTabMove = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-constexpr std::array<char, 8> kRunEndMove = {'<', '/', 's', 'p', 'a', 'n', '>', '\0'};
-static_assert(std::string_view(kRunEndMove.data(), kRunEnd.size()) == kRunEnd);
 
 // The TakePieces offer of a piece: its cells from `column` in `colours`, after cells whose open
 // run is `open` (which it updates), at `out` (which it moves on), when their bytes are glyphs,
@@ -277,11 +267,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
   // row's end nearer, a bell takes no cell, and a new row takes the end a row on.
   std::ptrdiff_t row_end = kWidth - static_cast<std::ptrdiff_t>(column);
   const auto start_run = [&] {
-    std::memcpy(o, kRunEndMove.data(), kRunEndMove.size());
-    o += open >= 0 ? kRunEnd.size() : 0;
-    const RunTag& tag = tags[colours & 15u];  // on black
-    std::memcpy(o, tag.bytes.data(), sizeof tag);
-    o += tag.size;
+    o = StartRun(o, open, tags[colours & 15u]);  // on black
     starts = false;
   };
   // Most pieces show their colour from the first cell (after the row's end, when that cell

@@ -53,24 +53,7 @@ Utf8Char DecodeUtf8(std::string_view in) {
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-  auto byte = [&out](char32_t v) {
-    out.push_back(static_cast<char>(static_cast<unsigned char>(v)));
-  };
-  if (cp < 0x80) {
-    byte(cp);
-  } else if (cp < 0x800) {
-    byte(0xC0 | (cp >> 6));
-    byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    byte(0xE0 | (cp >> 12));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  } else {
-    byte(0xF0 | (cp >> 18));
-    byte(0x80 | ((cp >> 12) & 0x3F));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  }
+  out.append(EncodeUtf8(cp).View());
 }
 
 }  // namespace dyelist
