@@ -69,16 +69,21 @@ constexpr std::array<GlyphHtml, 256> kGlyphHtml = [] {
   return table;
 }();
 
-// The start tag of a run, moved whole like a glyph.
+constexpr std::string_view kRunEnd = "</span>";
+
+// The markup that starts a run, moved whole like a glyph: the end of the open run, if any, and
+// the run's start tag.
 struct RunTag {
-  std::array<char, 23> bytes;
+  std::array<char, 31> bytes;
   std::uint8_t size;
 };
+static_assert(sizeof(RunTag) == 32);
 
-// The start tag of a run in each foreground 0-15 on each background 0-7, by foreground +
-// 16 * background, made when the program is built.
-constexpr std::array<RunTag, 128> kRunStartTags = [] {
-  std::array<RunTag, 128> tags{};
+// The markup that starts a run in each foreground 0-15 on each background 0-7, by foreground +
+// 16 * background, after no open run and then after one (128 on), made when the program is
+// built.
+constexpr std::array<RunTag, 256> kRunStartTags = [] {
+  std::array<RunTag, 256> tags{};
   for (std::size_t i = 0; i < tags.size(); ++i) {
     RunTag& tag = tags[i];
     const auto put = [&tag](std::string_view text) {
@@ -88,18 +93,18 @@ constexpr std::array<RunTag, 128> kRunStartTags = [] {
       if (n >= 10) tag.bytes[tag.size++] = static_cast<char>('0' + n / 10);
       tag.bytes[tag.size++] = static_cast<char>('0' + n % 10);
     };
+    if (i >= 128) put(kRunEnd);
     put("<span class=\"c");
     put_number(i % 16);
-    if (i / 16 != 0) {
+    if (i / 16 % 8 != 0) {
       put(" b");
-      put_number(i / 16);
+      put_number(i / 16 % 8);
     }
     put("\">");
   }
   return tags;
 }();
 
-constexpr std::string_view kRunEnd = "</span>";
 // The colours of a run, foreground + 256 * background: from here on, it has a background.
 constexpr int kOnBlack = 256;
 // What a cell can add to a row at most: the end of the open run, the start of its own, its glyph.
@@ -182,15 +187,11 @@ __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes,
   return out;
 }
 
-// The end of a run, moved whole.
-constexpr std::array<char, 8> kRunEndMove = {'<', '/', 's', 'p', 'a', 'n', '>', '\0'};
-static_assert(std::string_view(kRunEndMove.data(), kRunEnd.size()) == kRunEnd);
-
-// Starts a run with `tag` at `out`, which has room for the tag whole, after ending the open
-// run, if any (`open` is -1 for none); returns the end.
-__attribute__((always_inline)) inline char* StartRun(char* out, int open, const RunTag& tag) {
-  std::memcpy(out, kRunEndMove.data(), kRunEndMove.size());
-  out += open >= 0 ? kRunEnd.size() : 0;
+// Starts a run in `colours` (foreground + 16 * background) at `out`, which has room for the
+// tag whole, after ending the open run, if any (`open` is -1 for none); returns the end.
+__attribute__((always_inline)) inline char* StartRun(char* out, int open, unsigned colours,
+                                                     const std::array<RunTag, 256>& tags) {
+  const RunTag& tag = tags[colours + (open >= 0 ? 128u : 0u)];
   std::memcpy(out, tag.bytes.data(), sizeof tag);
   return out + tag.size;
 }
@@ -203,7 +204,7 @@ __attribute__((always_inline)) inline char* StartRun(char* out, int open, const 
 __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes, std::size_t size,
                                                        std::uint16_t colours, int& open, char* out,
                                                        const std::array<GlyphHtml, 256>& glyphs,
-                                                       const std::array<RunTag, 128>& tags) {
+                                                       const std::array<RunTag, 256>& tags) {
   if (colours == open) return PutGlyphs(codes, size, out, glyphs);
   std::size_t shows = 0;  // the first cell that shows the stretch's colour
   if (colours < kOnBlack) {
@@ -216,7 +217,7 @@ __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes
     out = PutGlyphs(codes, shows, out, glyphs);
   }
   if (shows != size) {
-    out = StartRun(out, open, tags[(colours >> 8 & 7u) * 16 + (colours & 15u)]);
+    out = StartRun(out, open, (colours >> 8 & 7u) * 16 + (colours & 15u), tags);
     open = colours;
     out = PutGlyphs(codes + shows, size - shows, out, glyphs);
   }
@@ -243,76 +244,88 @@ constexpr std::array<char, 8> kTabMove = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 // tabs and bells; the column after them. A full row is ended with `new_row(out)` (false: no
 // room for another). Otherwise kPieceNotTaken, with nothing written, and the piece goes as its
 // stretches. The markup is PutStretch's, made in one pass: 16 bytes at a time are moved as they
-// are, then the first byte among them that needs more (a tab, a glyph from the table, the cell
-// where the run starts, the first on a new row) is done, and the pass goes on after it.
+// are, up to the first among them that needs more (a tab, a bell, a glyph from the table, the
+// cell where the run starts) or the piece's or the row's end, whichever comes first; that is
+// done, and the pass goes on after it.
 template <typename NewRow>
 __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piece,
                                                            std::size_t column,
                                                            std::uint16_t colours, int& open,
                                                            char*& out, NewRow& new_row,
                                                            const std::array<GlyphHtml, 256>& glyphs,
-                                                           const std::array<RunTag, 128>& tags) {
+                                                           const std::array<RunTag, 256>& tags) {
   constexpr auto kWidth = static_cast<std::ptrdiff_t>(AnsiTerminal::kColumns);
   constexpr std::size_t kNotTaken = AnsiTerminal::kPieceNotTaken;
+  // An empty piece shows nothing and starts no run: a separator line is one.
+  if (piece.size == 0) return column;
   // The run starts at the piece's first cell that shows it. The stretches do the rare change to
   // or from a background.
   bool starts = colours != open;
   if (starts && (colours >= kOnBlack || open >= kOnBlack)) return kNotTaken;
-  const auto* const begin = reinterpret_cast<const std::uint8_t*>(piece.bytes);
-  const auto* const end = begin + piece.size;
-  const std::uint8_t* p = begin;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
+  const auto* const end = p + piece.size;
   char* o = out;
+  const auto* const begin = p;
   // The byte at `begin + row_end` would be in the cell after the row's last: the byte at `q`
   // goes in cell `kWidth - (row_end - (q - begin))`. A tab's spaces after its first bring the
   // row's end nearer, a bell takes no cell, and a new row takes the end a row on.
   std::ptrdiff_t row_end = kWidth - static_cast<std::ptrdiff_t>(column);
+  const auto stop_at = [&] {
+    return begin + std::min(static_cast<std::ptrdiff_t>(piece.size), row_end);
+  };
   const auto start_run = [&] {
-    o = StartRun(o, open, tags[colours & 15u]);  // on black
+    o = StartRun(o, open, colours & 15u, tags);  // on black
     starts = false;
   };
   // Most pieces show their colour from the first cell (after the row's end, when that cell
   // starts a new row).
   if (starts && p != end && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
-  while (p < end) {
-    const auto left = static_cast<std::size_t>(end - p);
-    // Before the run starts, every byte but a space is looked at; then those not plain, and the
-    // first that goes on a new row.
-    unsigned looked = starts ? SpaceBytes(p) ^ 0xFFFFu : LookedBytes(p);
-    if (const std::ptrdiff_t row_left = row_end - (p - begin); row_left < 16) {
-      looked |= 1u << row_left;
+  const std::uint8_t* stop = stop_at();
+  for (;;) {
+    // Before the run starts, every byte but a space is looked at; then those not plain.
+    for (;;) {
+      const unsigned looked = starts ? SpaceBytes(p) ^ 0xFFFFu : LookedBytes(p);
+      std::memcpy(o, p, 16);
+      if (looked != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(looked));
+        p += k;
+        o += k;
+        break;
+      }
+      p += 16;
+      o += 16;
+      if (p >= stop) break;
     }
-    std::memcpy(o, p, 16);
-    if (left < 16) looked &= (1u << left) - 1;
-    if (looked == 0) {
-      const std::size_t n = std::min<std::size_t>(left, 16);
-      o += n;
-      p += n;
-      continue;
+    if (p >= stop) {  // the bytes moved past it are taken back
+      o -= p - stop;
+      p = stop;
+      if (p == end) break;
+      // A bell takes no cell, and starts no row.
+      if (*p != chr::kBell) {
+        if (!new_row(o)) return kNotTaken;
+        row_end += kWidth;
+        stop = stop_at();
+        continue;  // the byte is looked at again, as the new row's first
+      }
     }
-    const auto k = static_cast<std::size_t>(std::countr_zero(looked));
-    o += k;
-    p += k;
     const std::uint8_t code = *p;
-    if (code == chr::kBell) {  // takes no cell, and starts no row
-      ++row_end;
-      ++p;
-      continue;
-    }
-    if (p - begin == row_end) {
-      if (!new_row(o)) return kNotTaken;
-      row_end += kWidth;
-      continue;  // the byte is looked at again, as the new row's first
-    }
     if (code == chr::kTab) {
       // The tabs in a row of them at once, up to the row's end.
       do {
         const auto spaces = static_cast<std::ptrdiff_t>(
-            AnsiTerminal::TabSpaces(static_cast<std::size_t>(kWidth - (row_end - (p - begin)))));
+            AnsiTerminal::TabSpaces(static_cast<std::size_t>(kWidth - row_end + (p - begin))));
         std::memcpy(o, kTabMove.data(), kTabMove.size());
         o += spaces;
         row_end -= spaces - 1;
         ++p;
       } while (p != end && *p == chr::kTab && p - begin != row_end);
+      stop = stop_at();
+      continue;
+    }
+    if (code == chr::kBell) {
+      ++row_end;
+      ++p;
+      stop = stop_at();
       continue;
     }
     if (code < ' ') return kNotTaken;
@@ -386,7 +399,7 @@ char* HtmlPageChannel::CloseRun(char* out) {
 
 char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
   const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
-  const std::array<RunTag, 128>& tags = kRunStartTags;
+  const std::array<RunTag, 256>& tags = kRunStartTags;
   int open = open_run_;
   // A stretch of cells in one colour at a time.
   for (std::size_t i = 0; i < row.size;) {
@@ -420,7 +433,7 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
     // are made straight from the line's stretches, without the cells; the terminal takes the
     // rest of a line it cannot take so.
     const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
-    const std::array<RunTag, 128>& tags = kRunStartTags;
+    const std::array<RunTag, 256>& tags = kRunStartTags;
     constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
     char* room = page_.LineRoom(kMost);
     char* out = room;
@@ -455,7 +468,7 @@ bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
   char* const room = page_file_->LineRoom(kMost);
   if (room == nullptr) return false;
   const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
-  const std::array<RunTag, 128>& tags = kRunStartTags;
+  const std::array<RunTag, 256>& tags = kRunStartTags;
   char* out = room;
   int open = open_run_;
   // All the rows of the line are made in the room before any goes, so that the line can still

@@ -203,13 +203,14 @@ TEST(TransformPaths, Utf8FileAndPageInTheBlockWriteWhatThePlainPathWrites) {
   }
   // Lines put in for a comment or a record's first line. Tabs where a row ends: on a full row,
   // on its last column, and tabs past it; cells one past the row made by tabs; a bell, which
-  // takes no column, before a tab; a row's end sixteen bytes after a glyph from the table; a
-  // field in a colour of its own that starts on a new row.
+  // takes no column, before a tab and as a full row's last byte; a row's end sixteen bytes after a
+  // glyph from the table; a field in a colour of its own that starts on a new row.
   const std::vector<std::pair<std::string, std::string>> put_in = {
       {"    One comment", std::string(80, 'x') + "\tafter"},
       {"    One comment", std::string(79, 'y') + "\tafter"},
       {"    One comment", std::string(12, '\t') + "z"},
       {"    One comment", "\a" + std::string(80, 'w') + "\a\a\t"},
+      {"    One comment", std::string(80, 'v') + "\a"},
       {"    One comment", std::string(10, '\t') + "z"},
       {"    One comment", "ab\acd\tcomment"},
       {"    One comment", std::string(64, 'x') + "&" + std::string(30, 'y')},
