@@ -27,6 +27,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "colouriser/line_pieces.hh"
@@ -134,6 +135,9 @@ class AnsiTerminal {
   // when `on_row_end` returns false: the terminal is as it was, and the caller drops what the
   // pieces and stretches given made and writes the line as its bytes.
   static constexpr std::size_t kPieceNotTaken = static_cast<std::size_t>(-1);
+  // As `on_run` for TakePieces: no piece goes as its stretches, and a piece that its offer does
+  // not take makes TakePieces return false.
+  struct NoStretches {};
   template <typename OnPiece, typename OnRun, typename OnRowEnd>
   bool TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,
                   OnRowEnd&& on_row_end);
@@ -400,6 +404,8 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_pi
     if (const std::size_t after = on_piece(piece, column, colours); after != kPieceNotTaken)
         [[likely]] {
       column = after;
+    } else if constexpr (std::is_same_v<std::remove_cvref_t<OnRun>, NoStretches>) {
+      return false;
     } else if (!PutPieceRuns(piece, column, colours, on_run, on_row_end)) {
       return false;
     }

@@ -376,7 +376,6 @@ std::string Style() {
 
 HtmlPageChannel::HtmlPageChannel(TextChannel& page)
     : page_(page),
-      page_file_(dynamic_cast<OutputFile*>(&page)),
       html_(MostForRow(AnsiTerminal::kColumns), '\0'),
       line_(kMostLine + 2 + AnsiRow::kReadableAfter, '\0') {
   page_.DropColumn();  // the page's own column is the terminal's
@@ -462,11 +461,10 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
   LineEnd();
 }
 
-bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
-  if (!started_ || finished_ || page_file_ == nullptr) return false;
+template <bool kStretches>
+__attribute__((always_inline)) inline bool HtmlPageChannel::PutPiecesInRoom(
+    std::span<const LinePiece> pieces, char* const room) {
   constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
-  char* const room = page_file_->LineRoom(kMost);
-  if (room == nullptr) return false;
   const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
   const std::array<RunTag, 256>& tags = kRunStartTags;
   char* out = room;
@@ -475,23 +473,43 @@ bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
   // be given up; a row after the first needs room for the longest row after those made.
   const auto new_row = [&](char*& at) {
     *at++ = '\n';
-    return page_file_->LineRoom(static_cast<std::size_t>(at - room) + kMost) == room;
+    return pieces_file_->LineRoom(static_cast<std::size_t>(at - room) + kMost) == room;
   };
-  if (!terminal_.TakePieces(
-          pieces,
-          [&](const LinePiece& piece, std::size_t column, std::uint16_t colours) {
-            return PutPiece(piece, column, colours, open, out, new_row, glyphs, tags);
-          },
-          [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
-            out = PutStretch(codes, count, colours, open, out, glyphs, tags);
-          },
-          [&] { return new_row(out); })) {
-    return false;
+  const auto on_piece = [&](const LinePiece& piece, std::size_t column, std::uint16_t colours)
+      __attribute__((always_inline)) {
+    return PutPiece(piece, column, colours, open, out, new_row, glyphs, tags);
+  };
+  bool took = false;
+  if constexpr (kStretches) {
+    took = terminal_.TakePieces(
+        pieces, on_piece,
+        [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
+          out = PutStretch(codes, count, colours, open, out, glyphs, tags);
+        },
+        [&] { return new_row(out); });
+  } else {
+    took =
+        terminal_.TakePieces(pieces, on_piece, AnsiTerminal::NoStretches{}, [] { return false; });
   }
+  if (!took) return false;
   *out++ = '\n';
   open_run_ = open;
-  page_file_->PutTextInRoom(static_cast<std::size_t>(out - room));
+  pieces_file_->PutTextInRoom(static_cast<std::size_t>(out - room));
   return true;
+}
+
+bool HtmlPageChannel::PutLinePieces(std::span<const LinePiece> pieces) {
+  if (pieces_file_ == nullptr) return false;
+  char* const room = pieces_file_->LineRoom(MostForRow(AnsiTerminal::kColumns));
+  if (room == nullptr) return false;
+  // Nearly every line's pieces each go in one pass. The rest, a piece with a background or a
+  // control code, are made again with the stretches, out of the way of the common path.
+  return PutPiecesInRoom<false>(pieces, room) || PutLinePiecesAsStretches(pieces, room);
+}
+
+__attribute__((noinline)) bool HtmlPageChannel::PutLinePiecesAsStretches(
+    std::span<const LinePiece> pieces, char* room) {
+  return PutPiecesInRoom<true>(pieces, room);
 }
 
 void HtmlPageChannel::Row(const AnsiRow& row) {
@@ -518,6 +536,7 @@ void HtmlPageChannel::Row(const AnsiRow& row) {
 
 void HtmlPageChannel::StartPage(std::string_view title) {
   started_ = true;
+  pieces_file_ = dynamic_cast<OutputFile*>(&page_);
   page_.Put(
       "<!DOCTYPE html>\n"
       "<html lang=\"en\">\n"
@@ -541,6 +560,7 @@ void HtmlPageChannel::StartPage(std::string_view title) {
 
 void HtmlPageChannel::Finish() {
   if (finished_) return;
+  pieces_file_ = nullptr;
   terminal_.Finish();
   if (!started_) StartPage(kFallbackTitle);
   finished_ = true;

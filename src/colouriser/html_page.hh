@@ -58,13 +58,18 @@ class HtmlPageChannel final : public TextChannel, private AnsiRowSink {
   char* BuildRow(const AnsiRow& row, char* out);
   // Ends the open run, if any, at `out`; returns the end.
   char* CloseRun(char* out);
+  // PutLinePieces' work, in the block's room at `room`: each piece in one pass, or with
+  // kStretches, the pieces that cannot be so as their stretches.
+  template <bool kStretches>
+  bool PutPiecesInRoom(std::span<const LinePiece> pieces, char* room);
+  bool PutLinePiecesAsStretches(std::span<const LinePiece> pieces, char* room);
   // Writes the head with `title` (UTF-8, escaped for the page) and the rows held back for it.
   void StartPage(std::string_view title);
 
   TextChannel& page_;
-  // The page when it is a file: its block is offered without a call through the channel, for
-  // the lines taken as their pieces.
-  OutputFile* const page_file_;
+  // The page when it is a file, from its start to its end: its block is offered without a call
+  // through the channel, for the lines taken as their pieces. Null: lines go as text.
+  OutputFile* pieces_file_ = nullptr;
   AnsiTerminal terminal_{*this};
   std::string html_;  // a row made where the page offers no room, with room for the longest
   // The longest line of the colour file built in the page's own buffer; a longer one is
