@@ -134,41 +134,71 @@ std::optional<std::string> TitleOf(const AnsiRow& row) {
   return title;
 }
 
-// Which of the 16 bytes at `codes` do not stand for themselves in the page, a bit each: all but
-// printable ASCII other than & < >.
-__attribute__((always_inline)) inline unsigned LookedBytes(const std::uint8_t* codes) {
+// The two tests on 16 bytes at a time that the writers make. Their constants are read where
+// they are kept, kByteTests: as constants known when the program is built, the compiler would
+// load them into registers again for every piece.
+class ByteTests {
+ public:
+  // Which of the 16 bytes at `codes` do not stand for themselves in the page, a bit each: all
+  // but printable ASCII other than & < >.
+  __attribute__((always_inline)) unsigned Looked(const std::uint8_t* codes) const {
 #if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
-  // Moved up by 0x60, printable ASCII is the signed bytes from -128 to -34: one signed test finds
-  // every other byte.
-  const __m128i unprintable =
-      _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x60)), _mm_set1_epi8(static_cast<char>(-34)));
-  const __m128i ampersand = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
-  // '<' and '>' differ in one bit only: one test finds both.
-  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ampersand, angle), unprintable)));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+    const __m128i unprintable = _mm_cmpgt_epi8(_mm_add_epi8(v, up_), top_);
+    const __m128i ampersand = _mm_cmpeq_epi8(v, ampersand_);
+    const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(v, two_), angle_);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(ampersand, angle), unprintable)));
 #else
-  unsigned looked = 0;
-  for (unsigned k = 0; k < 16; ++k) {
-    const std::uint8_t c = codes[k];
-    looked |= (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' ? 0u : 1u) << k;
-  }
-  return looked;
+    unsigned looked = 0;
+    for (unsigned k = 0; k < 16; ++k) {
+      const std::uint8_t c = codes[k];
+      looked |= (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' ? 0u : 1u) << k;
+    }
+    return looked;
 #endif
-}
+  }
+
+  // Which of the 16 bytes at `codes` are spaces, a bit each.
+  __attribute__((always_inline)) unsigned Spaces(const std::uint8_t* codes) const {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space_)));
+#else
+    unsigned spaces = 0;
+    for (unsigned k = 0; k < 16; ++k) spaces |= (codes[k] == ' ' ? 1u : 0u) << k;
+    return spaces;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  // Moved up by 0x60, printable ASCII is the signed bytes from -128 to -34: one signed test
+  // finds every other byte.
+  __m128i up_ = _mm_set1_epi8(0x60);
+  __m128i top_ = _mm_set1_epi8(static_cast<char>(-34));
+  __m128i ampersand_ = _mm_set1_epi8('&');
+  // '<' and '>' differ in one bit only: one test finds both.
+  __m128i two_ = _mm_set1_epi8(2);
+  __m128i angle_ = _mm_set1_epi8('>');
+  __m128i space_ = _mm_set1_epi8(' ');
+#endif
+};
+
+const ByteTests kByteTests;
 
 // Writes the glyphs of `codes[0, count)` at `out`, which has room for 16 bytes more; returns the
 // end. `codes` has 16 bytes after them that may be read. Bytes that stand for themselves are
 // moved 16 at a time, as they are; the rest are taken from the table.
 __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes, std::size_t count,
                                                       char* out,
-                                                      const std::array<GlyphHtml, 256>& glyphs) {
+                                                      const std::array<GlyphHtml, 256>& glyphs,
+                                                      const ByteTests& tests) {
   std::size_t i = 0;
   while (i < count) {
     const std::size_t left = count - i;
     const unsigned wanted = left >= 16 ? 0xFFFFu : (1u << left) - 1;
-    const unsigned looked = LookedBytes(codes + i) & wanted;
+    const unsigned looked = tests.Looked(codes + i) & wanted;
     std::memcpy(out, codes + i, 16);
     if (looked == 0) {
       const std::size_t n = left >= 16 ? 16 : left;
@@ -204,8 +234,9 @@ __attribute__((always_inline)) inline char* StartRun(char* out, int open, unsign
 __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes, std::size_t size,
                                                        std::uint16_t colours, int& open, char* out,
                                                        const std::array<GlyphHtml, 256>& glyphs,
-                                                       const std::array<RunTag, 256>& tags) {
-  if (colours == open) return PutGlyphs(codes, size, out, glyphs);
+                                                       const std::array<RunTag, 256>& tags,
+                                                       const ByteTests& tests) {
+  if (colours == open) return PutGlyphs(codes, size, out, glyphs, tests);
   std::size_t shows = 0;  // the first cell that shows the stretch's colour
   if (colours < kOnBlack) {
     while (shows < size && glyphs[codes[shows]].blank) ++shows;
@@ -214,26 +245,14 @@ __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes
       out += kRunEnd.size();
       open = -1;
     }
-    out = PutGlyphs(codes, shows, out, glyphs);
+    out = PutGlyphs(codes, shows, out, glyphs, tests);
   }
   if (shows != size) {
     out = StartRun(out, open, (colours >> 8 & 7u) * 16 + (colours & 15u), tags);
     open = colours;
-    out = PutGlyphs(codes + shows, size - shows, out, glyphs);
+    out = PutGlyphs(codes + shows, size - shows, out, glyphs, tests);
   }
   return out;
-}
-
-// Which of the 16 bytes at `codes` are spaces, a bit each.
-__attribute__((always_inline)) inline unsigned SpaceBytes(const std::uint8_t* codes) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-#else
-  unsigned spaces = 0;
-  for (unsigned k = 0; k < 16; ++k) spaces |= (codes[k] == ' ' ? 1u : 0u) << k;
-  return spaces;
-#endif
 }
 
 // A tab's spaces, moved whole.
@@ -248,12 +267,10 @@ constexpr std::array<char, 8> kTabMove = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
 // cell where the run starts) or the piece's or the row's end, whichever comes first; that is
 // done, and the pass goes on after it.
 template <typename NewRow>
-__attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piece,
-                                                           std::size_t column,
-                                                           std::uint16_t colours, int& open,
-                                                           char*& out, NewRow& new_row,
-                                                           const std::array<GlyphHtml, 256>& glyphs,
-                                                           const std::array<RunTag, 256>& tags) {
+__attribute__((always_inline)) inline std::size_t PutPiece(
+    const LinePiece& piece, std::size_t column, std::uint16_t colours, int& open, char*& out,
+    NewRow& new_row, const std::array<GlyphHtml, 256>& glyphs, const std::array<RunTag, 256>& tags,
+    const ByteTests& tests) {
   constexpr auto kWidth = static_cast<std::ptrdiff_t>(AnsiTerminal::kColumns);
   constexpr std::size_t kNotTaken = AnsiTerminal::kPieceNotTaken;
   // An empty piece shows nothing and starts no run: a separator line is one.
@@ -284,7 +301,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(const LinePiece& piec
   for (;;) {
     // Before the run starts, every byte but a space is looked at; then those not plain.
     for (;;) {
-      const unsigned looked = starts ? SpaceBytes(p) ^ 0xFFFFu : LookedBytes(p);
+      const unsigned looked = starts ? tests.Spaces(p) ^ 0xFFFFu : tests.Looked(p);
       std::memcpy(o, p, 16);
       if (looked != 0) {
         const auto k = static_cast<std::size_t>(std::countr_zero(looked));
@@ -399,6 +416,7 @@ char* HtmlPageChannel::CloseRun(char* out) {
 char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
   const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
   const std::array<RunTag, 256>& tags = kRunStartTags;
+  const ByteTests& tests = kByteTests;
   int open = open_run_;
   // A stretch of cells in one colour at a time.
   for (std::size_t i = 0; i < row.size;) {
@@ -411,7 +429,7 @@ char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
       if (next != four) break;
     }
     while (end < row.size && row.colours[end] == colours) ++end;
-    out = PutStretch(row.codes + i, end - i, colours, open, out, glyphs, tags);
+    out = PutStretch(row.codes + i, end - i, colours, open, out, glyphs, tags, tests);
     i = end;
   }
   *out++ = '\n';
@@ -433,6 +451,7 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
     // rest of a line it cannot take so.
     const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
     const std::array<RunTag, 256>& tags = kRunStartTags;
+    const ByteTests& tests = kByteTests;
     constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
     char* room = page_.LineRoom(kMost);
     char* out = room;
@@ -443,7 +462,7 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
             : terminal_.TakeLine(
                   line,
                   [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
-                    out = PutStretch(codes, count, colours, open, out, glyphs, tags);
+                    out = PutStretch(codes, count, colours, open, out, glyphs, tags, tests);
                   },
                   [&](bool another) {
                     *out++ = '\n';
@@ -469,6 +488,7 @@ __attribute__((always_inline)) inline bool HtmlPageChannel::PutPiecesInRoom(
   const std::array<RunTag, 256>& tags = kRunStartTags;
   char* out = room;
   int open = open_run_;
+  const ByteTests& tests = kByteTests;
   // All the rows of the line are made in the room before any goes, so that the line can still
   // be given up; a row after the first needs room for the longest row after those made.
   const auto new_row = [&](char*& at) {
@@ -477,14 +497,14 @@ __attribute__((always_inline)) inline bool HtmlPageChannel::PutPiecesInRoom(
   };
   const auto on_piece = [&](const LinePiece& piece, std::size_t column, std::uint16_t colours)
       __attribute__((always_inline)) {
-    return PutPiece(piece, column, colours, open, out, new_row, glyphs, tags);
+    return PutPiece(piece, column, colours, open, out, new_row, glyphs, tags, tests);
   };
   bool took = false;
   if constexpr (kStretches) {
     took = terminal_.TakePieces(
         pieces, on_piece,
         [&](const std::uint8_t* codes, std::size_t count, std::uint16_t colours) {
-          out = PutStretch(codes, count, colours, open, out, glyphs, tags);
+          out = PutStretch(codes, count, colours, open, out, glyphs, tags, tests);
         },
         [&] { return new_row(out); });
   } else {
