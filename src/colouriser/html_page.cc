@@ -80,10 +80,11 @@ struct RunTag {
 static_assert(sizeof(RunTag) == 32);
 
 // The markup that starts a run in each foreground 0-15 on each background 0-7, by foreground +
-// 16 * background, after no open run and then after one (128 on), made when the program is
-// built.
-constexpr std::array<RunTag, 256> kRunStartTags = [] {
-  std::array<RunTag, 256> tags{};
+// 16 * background, after no open run and then after one (from kAfterOpenRun on), made when the
+// program is built.
+constexpr unsigned kAfterOpenRun = 128;
+constexpr std::array<RunTag, 2 * kAfterOpenRun> kRunStartTags = [] {
+  std::array<RunTag, 2 * kAfterOpenRun> tags{};
   for (std::size_t i = 0; i < tags.size(); ++i) {
     RunTag& tag = tags[i];
     const auto put = [&tag](std::string_view text) {
@@ -93,7 +94,7 @@ constexpr std::array<RunTag, 256> kRunStartTags = [] {
       if (n >= 10) tag.bytes[tag.size++] = static_cast<char>('0' + n / 10);
       tag.bytes[tag.size++] = static_cast<char>('0' + n % 10);
     };
-    if (i >= 128) put(kRunEnd);
+    if (i >= kAfterOpenRun) put(kRunEnd);
     put("<span class=\"c");
     put_number(i % 16);
     if (i / 16 % 8 != 0) {
@@ -221,7 +222,7 @@ __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes,
 // tag whole, after ending the open run, if any (`open` is -1 for none); returns the end.
 __attribute__((always_inline)) inline char* StartRun(char* out, int open, unsigned colours,
                                                      const std::array<RunTag, 256>& tags) {
-  const RunTag& tag = tags[colours + (open >= 0 ? 128u : 0u)];
+  const RunTag& tag = tags[colours + (open >= 0 ? kAfterOpenRun : 0u)];
   std::memcpy(out, tag.bytes.data(), sizeof tag);
   return out + tag.size;
 }
@@ -275,10 +276,11 @@ __attribute__((always_inline)) inline std::size_t PutPiece(
   constexpr std::size_t kNotTaken = AnsiTerminal::kPieceNotTaken;
   // An empty piece shows nothing and starts no run: a separator line is one.
   if (piece.size == 0) return column;
-  // The run starts at the piece's first cell that shows it. The stretches do the rare change to
-  // or from a background.
+  // The run starts at the piece's first cell that shows it, and ends the one open. The stretches
+  // do the rare change to or from a background, and a run where none is open (the page's first,
+  // or one after a run on a background): -1 is 0xFFFF here.
   bool starts = colours != open;
-  if (starts && (colours >= kOnBlack || open >= kOnBlack)) return kNotTaken;
+  if (starts && (colours | (static_cast<unsigned>(open) & 0xFFFFu)) >= kOnBlack) return kNotTaken;
   const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
   const auto* const end = p + piece.size;
   char* o = out;
@@ -291,12 +293,14 @@ __attribute__((always_inline)) inline std::size_t PutPiece(
     return begin + std::min(static_cast<std::ptrdiff_t>(piece.size), row_end);
   };
   const auto start_run = [&] {
-    o = StartRun(o, open, colours & 15u, tags);  // on black
+    const RunTag& tag = tags[kAfterOpenRun + (colours & 15u)];  // on black
+    std::memcpy(o, tag.bytes.data(), sizeof tag);
+    o += tag.size;
     starts = false;
   };
   // Most pieces show their colour from the first cell (after the row's end, when that cell
   // starts a new row).
-  if (starts && p != end && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
+  if (starts && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
   const std::uint8_t* stop = stop_at();
   for (;;) {
     // Before the run starts, every byte but a space is looked at; then those not plain.
