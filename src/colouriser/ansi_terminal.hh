@@ -128,15 +128,14 @@ class AnsiTerminal {
   // ColourChangeOf read: the cursor is at the start of an empty row, and the pieces hold glyphs
   // from 32 up, tabs and bells. Each piece is offered whole first: `on_piece(piece, column,
   // colours)` may write the cells its bytes make from `column` (0-80) in `colours`, ending each
-  // full row itself as `on_row_end` would, and return the column after them; or return
-  // kPieceNotTaken, having written nothing. A piece not taken is given as its stretches, as
-  // TakeLine gives them, with `on_row_end()` before each row after the first. True: the terminal is
-  // as the line and its line end leave it. False, at the first byte or text it does not take so, or
-  // when `on_row_end` returns false: the terminal is as it was, and the caller drops what the
-  // pieces and stretches given made and writes the line as its bytes.
-  static constexpr std::size_t kPieceNotTaken = static_cast<std::size_t>(-1);
-  // As `on_run` for TakePieces: no piece goes as its stretches, and a piece that its offer does
-  // not take makes TakePieces return false.
+  // full row itself as `on_row_end` would, move `column` on past them and return true; or return
+  // false, having written nothing and left `column` as it was. A piece not taken is given as its
+  // stretches, as TakeLine gives them, with `on_row_end()` before each row after the first. True:
+  // the terminal is as the line and its line end leave it. False, at the first byte or text it does
+  // not take so, or when `on_row_end` returns false: the terminal is as it was, and the caller
+  // drops what the pieces and stretches given made and writes the line as its bytes. As `on_run`
+  // for TakePieces: no piece goes as its stretches, and a piece that its offer does not take makes
+  // TakePieces return false.
   struct NoStretches {};
   template <typename OnPiece, typename OnRun, typename OnRowEnd>
   bool TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,
@@ -401,9 +400,7 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_pi
   std::size_t column = 0;
   for (const LinePiece& piece : pieces) {
     if (piece.after == kNotColours) return false;
-    if (const std::size_t after = on_piece(piece, column, colours); after != kPieceNotTaken)
-        [[likely]] {
-      column = after;
+    if (on_piece(piece, column, colours)) [[likely]] {
     } else if constexpr (std::is_same_v<std::remove_cvref_t<OnRun>, NoStretches>) {
       return false;
     } else if (!PutPieceRuns(piece, column, colours, on_run, on_row_end)) {

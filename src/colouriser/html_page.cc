@@ -259,28 +259,34 @@ __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes
 // A tab's spaces, moved whole.
 constexpr std::array<char, 8> kTabMove = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-// The TakePieces offer of a piece: its cells from `column` in `colours`, after cells whose open
-// run is `open` (which it updates), at `out` (which it moves on), when their bytes are glyphs,
-// tabs and bells; the column after them. A full row is ended with `new_row(out)` (false: no
-// room for another). Otherwise kPieceNotTaken, with nothing written, and the piece goes as its
-// stretches. The markup is PutStretch's, made in one pass: 16 bytes at a time are moved as they
+// The TakePieces offer of a piece: its cells from `column` (which it moves on) in `colours`,
+// after cells whose open run is `open` (which it updates), at `out` (which it moves on), when
+// their bytes are glyphs, tabs and bells. A full row is ended with `new_row(out)` (false: no
+// room for another). Otherwise false, with nothing written or moved on, and the piece goes as
+// its stretches. The markup is PutStretch's, made in one pass: 16 bytes at a time are moved as they
 // are, up to the first among them that needs more (a tab, a bell, a glyph from the table, the
 // cell where the run starts) or the piece's or the row's end, whichever comes first; that is
 // done, and the pass goes on after it.
 template <typename NewRow>
-__attribute__((always_inline)) inline std::size_t PutPiece(
-    const LinePiece& piece, std::size_t column, std::uint16_t colours, int& open, char*& out,
-    NewRow& new_row, const std::array<GlyphHtml, 256>& glyphs, const std::array<RunTag, 256>& tags,
-    const ByteTests& tests) {
+__attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std::size_t& column,
+                                                    std::uint16_t colours, int& open, char*& out,
+                                                    NewRow& new_row,
+                                                    const std::array<GlyphHtml, 256>& glyphs,
+                                                    const std::array<RunTag, 256>& tags,
+                                                    const ByteTests& tests) {
   constexpr auto kWidth = static_cast<std::ptrdiff_t>(AnsiTerminal::kColumns);
-  constexpr std::size_t kNotTaken = AnsiTerminal::kPieceNotTaken;
   // An empty piece shows nothing and starts no run: a separator line is one.
-  if (piece.size == 0) return column;
+  if (piece.size == 0) return true;
   // The run starts at the piece's first cell that shows it, and ends the one open. The stretches
   // do the rare change to or from a background, and a run where none is open (the page's first,
   // or one after a run on a background): -1 is 0xFFFF here.
   bool starts = colours != open;
-  if (starts && (colours | (static_cast<unsigned>(open) & 0xFFFFu)) >= kOnBlack) return kNotTaken;
+  if (starts && (colours | (static_cast<unsigned>(open) & 0xFFFFu)) >= kOnBlack) return false;
+  const int open_before = open;
+  const auto not_taken = [&] {
+    open = open_before;
+    return false;
+  };
   const auto* p = reinterpret_cast<const std::uint8_t*>(piece.bytes);
   const auto* const end = p + piece.size;
   char* o = out;
@@ -296,6 +302,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(
     const RunTag& tag = tags[kAfterOpenRun + (colours & 15u)];  // on black
     std::memcpy(o, tag.bytes.data(), sizeof tag);
     o += tag.size;
+    open = colours;
     starts = false;
   };
   // Most pieces show their colour from the first cell (after the row's end, when that cell
@@ -323,7 +330,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(
       if (p == end) break;
       // A bell takes no cell, and starts no row.
       if (*p != chr::kBell) {
-        if (!new_row(o)) return kNotTaken;
+        if (!new_row(o)) return not_taken();
         row_end += kWidth;
         stop = stop_at();
         continue;  // the byte is looked at again, as the new row's first
@@ -349,7 +356,7 @@ __attribute__((always_inline)) inline std::size_t PutPiece(
       stop = stop_at();
       continue;
     }
-    if (code < ' ') return kNotTaken;
+    if (code < ' ') return not_taken();
     const GlyphHtml& glyph = glyphs[code];
     if (starts && !glyph.blank) {
       start_run();
@@ -360,8 +367,8 @@ __attribute__((always_inline)) inline std::size_t PutPiece(
     ++p;
   }
   out = o;
-  if (!starts) open = colours;
-  return static_cast<std::size_t>(kWidth - row_end + static_cast<std::ptrdiff_t>(piece.size));
+  column = static_cast<std::size_t>(kWidth - row_end + static_cast<std::ptrdiff_t>(piece.size));
+  return true;
 }
 
 std::string Hex(const Rgb& colour) {
@@ -499,7 +506,7 @@ __attribute__((always_inline)) inline bool HtmlPageChannel::PutPiecesInRoom(
     *at++ = '\n';
     return pieces_file_->LineRoom(static_cast<std::size_t>(at - room) + kMost) == room;
   };
-  const auto on_piece = [&](const LinePiece& piece, std::size_t column, std::uint16_t colours)
+  const auto on_piece = [&](const LinePiece& piece, std::size_t& column, std::uint16_t colours)
       __attribute__((always_inline)) {
     return PutPiece(piece, column, colours, open, out, new_row, glyphs, tags, tests);
   };
