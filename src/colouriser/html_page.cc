@@ -310,23 +310,20 @@ __attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std:
   if (starts && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
   const std::uint8_t* stop = stop_at();
   for (;;) {
-    // Before the run starts, every byte but a space is looked at; then those not plain.
-    for (;;) {
-      const unsigned looked = starts ? tests.Spaces(p) ^ 0xFFFFu : tests.Looked(p);
-      std::memcpy(o, p, 16);
-      if (looked != 0) {
-        const auto k = static_cast<std::size_t>(std::countr_zero(looked));
-        p += k;
-        o += k;
-        break;
-      }
+    // Before the run starts, every byte but a space is looked at; then those not plain; and the
+    // stop, when it is among the 16 bytes.
+    unsigned looked = starts ? tests.Spaces(p) ^ 0xFFFFu : tests.Looked(p);
+    std::memcpy(o, p, 16);
+    if (const std::ptrdiff_t left = stop - p; left < 16) looked |= 1u << left;
+    if (looked == 0) {
       p += 16;
       o += 16;
-      if (p >= stop) break;
+      continue;
     }
-    if (p >= stop) {  // the bytes moved past it are taken back
-      o -= p - stop;
-      p = stop;
+    const auto k = static_cast<std::size_t>(std::countr_zero(looked));
+    p += k;
+    o += k;
+    if (p == stop) {
       if (p == end) break;
       // A bell takes no cell, and starts no row.
       if (*p != chr::kBell) {
