@@ -310,20 +310,21 @@ __attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std:
   if (starts && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
   const std::uint8_t* stop = stop_at();
   for (;;) {
-    // Before the run starts, every byte but a space is looked at; then those not plain; and the
-    // stop, when it is among the 16 bytes.
-    unsigned looked = starts ? tests.Spaces(p) ^ 0xFFFFu : tests.Looked(p);
+    // Before the run starts, every byte but a space is looked at; then those not plain. Where
+    // none comes before the stop, the bytes up to it are taken by their count alone: the
+    // writer's place never waits for the test, whose outcome the processor foresees.
+    const std::ptrdiff_t left = stop - p;
+    const unsigned looked = starts ? tests.Spaces(p) ^ 0xFFFFu : tests.Looked(p);
     std::memcpy(o, p, 16);
-    if (const std::ptrdiff_t left = stop - p; left < 16) looked |= 1u << left;
-    if (looked == 0) {
-      p += 16;
-      o += 16;
-      continue;
-    }
-    const auto k = static_cast<std::size_t>(std::countr_zero(looked));
-    p += k;
-    o += k;
-    if (p == stop) {
+    const unsigned before_stop = left < 16 ? looked & ((1u << left) - 1) : looked;
+    if (before_stop == 0) {
+      if (left > 16) {
+        p += 16;
+        o += 16;
+        continue;
+      }
+      p = stop;
+      o += left;
       if (p == end) break;
       // A bell takes no cell, and starts no row.
       if (*p != chr::kBell) {
@@ -332,6 +333,10 @@ __attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std:
         stop = stop_at();
         continue;  // the byte is looked at again, as the new row's first
       }
+    } else {
+      const auto k = static_cast<std::size_t>(std::countr_zero(before_stop));
+      p += k;
+      o += k;
     }
     const std::uint8_t code = *p;
     if (code == chr::kTab) {
