@@ -133,13 +133,13 @@ class AnsiTerminal {
   // stretches, as TakeLine gives them, with `on_row_end()` before each row after the first. True:
   // the terminal is as the line and its line end leave it. False, at the first byte or text it does
   // not take so, or when `on_row_end` returns false: the terminal is as it was, and the caller
-  // drops what the pieces and stretches given made and writes the line as its bytes. As `on_run`
-  // for TakePieces: no piece goes as its stretches, and a piece that its offer does not take makes
-  // TakePieces return false.
-  struct NoStretches {};
+  // drops what the pieces and stretches given made and writes the line as its bytes.
   template <typename OnPiece, typename OnRun, typename OnRowEnd>
   bool TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_piece, OnRun&& on_run,
                   OnRowEnd&& on_row_end);
+  // As `on_run` for TakePieces: no piece goes as its stretches, and a piece that its offer does
+  // not take makes TakePieces return false.
+  struct NoStretches {};
 
  private:
   enum class State { kText, kEscape, kSequence };
