@@ -69,6 +69,20 @@ constexpr std::array<GlyphHtml, 256> kGlyphHtml = [] {
   return table;
 }();
 
+// Whether `code` is a glyph that shows on black (one from 32 up that is not blank): every glyph
+// from 33 up but one, tested with one compare.
+constexpr bool ShowsOnBlackAlone(std::uint8_t code) {
+  return static_cast<std::uint8_t>(code - '!') < glyph::kBlank - '!';
+}
+static_assert([] {
+  for (unsigned code = ' '; code < 256; ++code) {
+    if (ShowsOnBlackAlone(static_cast<std::uint8_t>(code)) == kGlyphHtml[code].blank) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 constexpr std::string_view kRunEnd = "</span>";
 
 // The markup that starts a run, moved whole like a glyph: the end of the open run, if any, and
@@ -307,7 +321,7 @@ __attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std:
   };
   // Most pieces show their colour from the first cell (after the row's end, when that cell
   // starts a new row).
-  if (starts && *p > ' ' && !glyphs[*p].blank && column < kWidth) start_run();
+  if (starts && ShowsOnBlackAlone(*p) && column < kWidth) start_run();
   const std::uint8_t* stop = stop_at();
   for (;;) {
     // Before the run starts, every byte but a space is looked at; then those not plain. Where
