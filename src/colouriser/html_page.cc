@@ -232,13 +232,17 @@ __attribute__((always_inline)) inline char* PutGlyphs(const std::uint8_t* codes,
   return out;
 }
 
+// Moves `tag` to `out`, which has room for it whole; returns the end of its markup.
+__attribute__((always_inline)) inline char* PutRunTag(char* out, const RunTag& tag) {
+  std::memcpy(out, tag.bytes.data(), sizeof tag);
+  return out + tag.size;
+}
+
 // Starts a run in `colours` (foreground + 16 * background) at `out`, which has room for the
 // tag whole, after ending the open run, if any (`open` is -1 for none); returns the end.
 __attribute__((always_inline)) inline char* StartRun(char* out, int open, unsigned colours,
                                                      const std::array<RunTag, 256>& tags) {
-  const RunTag& tag = tags[colours + (open >= 0 ? kAfterOpenRun : 0u)];
-  std::memcpy(out, tag.bytes.data(), sizeof tag);
-  return out + tag.size;
+  return PutRunTag(out, tags[colours + (open >= 0 ? kAfterOpenRun : 0u)]);
 }
 
 // Puts the markup of `size` cells in `colours` with the glyphs `codes` (which have
@@ -313,9 +317,7 @@ __attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std:
     return begin + std::min(static_cast<std::ptrdiff_t>(piece.size), row_end);
   };
   const auto start_run = [&] {
-    const RunTag& tag = tags[kAfterOpenRun + (colours & 15u)];  // on black
-    std::memcpy(o, tag.bytes.data(), sizeof tag);
-    o += tag.size;
+    o = PutRunTag(o, tags[kAfterOpenRun + (colours & 15u)]);  // on black
     open = colours;
     starts = false;
   };
