@@ -400,11 +400,12 @@ bool AnsiTerminal::TakePieces(std::span<const LinePiece> pieces, OnPiece&& on_pi
   std::size_t column = 0;
   for (const LinePiece& piece : pieces) {
     if (piece.after == kNotColours) return false;
-    if (on_piece(piece, column, colours)) [[likely]] {
-    } else if constexpr (std::is_same_v<std::remove_cvref_t<OnRun>, NoStretches>) {
-      return false;
-    } else if (!PutPieceRuns(piece, column, colours, on_run, on_row_end)) {
-      return false;
+    if (!on_piece(piece, column, colours)) [[unlikely]] {
+      if constexpr (std::is_same_v<std::remove_cvref_t<OnRun>, NoStretches>) {
+        return false;
+      } else if (!PutPieceRuns(piece, column, colours, on_run, on_row_end)) {
+        return false;
+      }
     }
     colours = Changed(colours, Unpacked(piece.after));
   }
