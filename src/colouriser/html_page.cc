@@ -97,8 +97,9 @@ static_assert(sizeof(RunTag) == 32);
 // 16 * background, after no open run and then after one (from kAfterOpenRun on), made when the
 // program is built.
 constexpr unsigned kAfterOpenRun = 128;
-constexpr std::array<RunTag, 2 * kAfterOpenRun> kRunStartTags = [] {
-  std::array<RunTag, 2 * kAfterOpenRun> tags{};
+using RunTags = std::array<RunTag, 2 * kAfterOpenRun>;
+constexpr RunTags kRunStartTags = [] {
+  RunTags tags{};
   for (std::size_t i = 0; i < tags.size(); ++i) {
     RunTag& tag = tags[i];
     const auto put = [&tag](std::string_view text) {
@@ -241,7 +242,7 @@ __attribute__((always_inline)) inline char* PutRunTag(char* out, const RunTag& t
 // Starts a run in `colours` (foreground + 16 * background) at `out`, which has room for the
 // tag whole, after ending the open run, if any (`open` is -1 for none); returns the end.
 __attribute__((always_inline)) inline char* StartRun(char* out, int open, unsigned colours,
-                                                     const std::array<RunTag, 256>& tags) {
+                                                     const RunTags& tags) {
   return PutRunTag(out, tags[colours + (open >= 0 ? kAfterOpenRun : 0u)]);
 }
 
@@ -253,7 +254,7 @@ __attribute__((always_inline)) inline char* StartRun(char* out, int open, unsign
 __attribute__((always_inline)) inline char* PutStretch(const std::uint8_t* codes, std::size_t size,
                                                        std::uint16_t colours, int& open, char* out,
                                                        const std::array<GlyphHtml, 256>& glyphs,
-                                                       const std::array<RunTag, 256>& tags,
+                                                       const RunTags& tags,
                                                        const ByteTests& tests) {
   if (colours == open) return PutGlyphs(codes, size, out, glyphs, tests);
   std::size_t shows = 0;  // the first cell that shows the stretch's colour
@@ -290,8 +291,7 @@ __attribute__((always_inline)) inline bool PutPiece(const LinePiece& piece, std:
                                                     std::uint16_t colours, int& open, char*& out,
                                                     NewRow& new_row,
                                                     const std::array<GlyphHtml, 256>& glyphs,
-                                                    const std::array<RunTag, 256>& tags,
-                                                    const ByteTests& tests) {
+                                                    const RunTags& tags, const ByteTests& tests) {
   constexpr auto kWidth = static_cast<std::ptrdiff_t>(AnsiTerminal::kColumns);
   // An empty piece shows nothing and starts no run: a separator line is one.
   if (piece.size == 0) return true;
@@ -444,7 +444,7 @@ char* HtmlPageChannel::CloseRun(char* out) {
 
 char* HtmlPageChannel::BuildRow(const AnsiRow& row, char* out) {
   const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
-  const std::array<RunTag, 256>& tags = kRunStartTags;
+  const RunTags& tags = kRunStartTags;
   const ByteTests& tests = kByteTests;
   int open = open_run_;
   // A stretch of cells in one colour at a time.
@@ -479,7 +479,7 @@ void HtmlPageChannel::PutLineInRoom(std::size_t size) {
     // are made straight from the line's stretches, without the cells; the terminal takes the
     // rest of a line it cannot take so.
     const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
-    const std::array<RunTag, 256>& tags = kRunStartTags;
+    const RunTags& tags = kRunStartTags;
     const ByteTests& tests = kByteTests;
     constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
     char* room = page_.LineRoom(kMost);
@@ -514,7 +514,7 @@ __attribute__((always_inline)) inline bool HtmlPageChannel::PutPiecesInRoom(
     std::span<const LinePiece> pieces, char* const room) {
   constexpr std::size_t kMost = MostForRow(AnsiTerminal::kColumns);
   const std::array<GlyphHtml, 256>& glyphs = kGlyphHtml;
-  const std::array<RunTag, 256>& tags = kRunStartTags;
+  const RunTags& tags = kRunStartTags;
   char* out = room;
   int open = open_run_;
   const ByteTests& tests = kByteTests;
